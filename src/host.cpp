@@ -1,0 +1,71 @@
+// The host's clock and output. Terminals and files here are UTF-8, so the collection's code page
+// 437 letters go out as UTF-8 unless the build asks for the stored bytes.
+#include "cp437.h"
+#include "teller.h"
+
+#include <errno.h>
+#include <string.h>
+#include <sys/uio.h>
+#include <time.h>
+#include <unistd.h>
+
+// The DOS clock counts from 1899-12-31 00:00:00 UTC, Unix time from 1970-01-01.
+static constexpr uint32_t DOS_EPOCH_OFFSET = 2209075200u;
+
+uint32_t clock_seconds() { return static_cast<uint32_t>(time(nullptr)) + DOS_EPOCH_OFFSET; }
+
+namespace {
+
+// Room for the frame and the longest text with every byte turned into two.
+struct Output {
+  char bytes[2 * (sizeof JOKE_FRAME + JOKE_WIDTH)];
+  size_t size = 0;
+
+  void put(char c) {
+#ifndef ALLA_BARNEN_RAW_CP437
+    for (const Cp437Letter &letter : CP437_LETTERS) {
+      if (static_cast<unsigned char>(c) == letter.cp437) {
+        bytes[size++] = letter.utf8[0];
+        bytes[size++] = letter.utf8[1];
+        return;
+      }
+    }
+#endif
+    bytes[size++] = c;
+  }
+};
+
+// A write may take only part of the bytes; what is left is retried so that a real failure, such
+// as a full disk, reports its own error.
+bool write_all(int fd, const char *bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+void report_write_error(int error) {
+  static constexpr char prefix[] = "alla-barnen: write error: ";
+  char *message = strerror(error);
+  iovec parts[] = {{const_cast<char *>(prefix), sizeof prefix - 1},
+                   {message, strlen(message)},
+                   {const_cast<char *>("\n"), 1}};
+  (void)!writev(STDERR_FILENO, parts, 3);
+}
+
+} // namespace
+
+int print(const char *format, const char *text) {
+  Output output;
+  const int count = expand_format(format, text, [&output](char c) { output.put(c); });
+  if (write_all(STDOUT_FILENO, output.bytes, output.size))
+    return count;
+  report_write_error(errno);
+  return -1;
+}

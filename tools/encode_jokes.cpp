@@ -48,7 +48,8 @@ std::string encode(const std::string &text, std::string &error) {
       error = "holds a \"%\"";
       return {};
     } else if (c < 0x20 || c == 0x7f) {
-      error = "holds control character " + std::to_string(c);
+      static const char hex[] = "0123456789abcdef";
+      error = std::string("holds control byte 0x") + hex[c >> 4] + hex[c & 15];
       return {};
     }
     if (c < 0x80) {
@@ -73,7 +74,8 @@ std::string encode(const std::string &text, std::string &error) {
     i += std::strlen(found->utf8);
   }
   if (line_feeds != 1) {
-    error = "has " + std::to_string(line_feeds + 1) + " lines, a joke has two";
+    error = line_feeds == 0 ? "has one line, a joke has two"
+                            : "has " + std::to_string(line_feeds + 1) + " lines, a joke has two";
     return {};
   }
   if (bytes.size() > JOKE_WIDTH - 1) {
@@ -129,8 +131,8 @@ int main(int argc, char **argv) {
     body += "    " + c_literal(bytes) + ",\n";
   }
   if (entries.size() != JOKE_COUNT) {
-    std::cerr << source << ": " << entries.size() << " entries, the collection holds "
-              << JOKE_COUNT << '\n';
+    std::cerr << source << ": " << entries.size() << " entries, the collection holds " << JOKE_COUNT
+              << '\n';
     failed = true;
   }
   if (failed)

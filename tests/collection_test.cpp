@@ -99,8 +99,9 @@ TEST(Collection, LengthsRunFrom32At506To83) {
   size_t longest = 0;
   for (int i = 0; i < JOKE_COUNT; ++i) {
     longest = std::max(longest, text(i).size());
-    if (i != 506)
+    if (i != 506) {
       EXPECT_GT(text(i).size(), 32u) << i;
+    }
   }
   EXPECT_EQ(text(506).size(), 32u);
   EXPECT_EQ(longest, 83u);

@@ -1,0 +1,109 @@
+// The DOS layer's plain logic, on the host: local time to the count of seconds, TZ, summer time,
+// text mode and the verdict on a write.
+#include "clock.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(DosClock, CountsSecondsSince1899InTheZone) {
+  const Zone cet = {-3600, true}, gmt = {0, false}, india = {-19800, false},
+             newfoundland = {12600, true};
+  const struct {
+    LocalTime local;
+    Zone zone;
+    uint32_t seconds;
+  } cases[] = {
+      {{1995, 6, 15, 12, 0, 0}, PACIFIC, 3012318000u},
+      {{1980, 1, 1, 0, 0, 0}, PACIFIC, 2524636800u},
+      // Both sides of each change: 2007 on, 1987 to 2006, before 1987.
+      {{2024, 3, 10, 1, 59, 59}, PACIFIC, 3919139999u},
+      {{2024, 3, 10, 3, 0, 0}, PACIFIC, 3919140000u},
+      {{2024, 11, 3, 0, 59, 59}, PACIFIC, 3939695999u},
+      {{2024, 11, 3, 1, 59, 59}, PACIFIC, 3939699599u}, // the hour told twice, taken as summer
+      {{2024, 11, 3, 2, 0, 0}, PACIFIC, 3939703200u},
+      {{2007, 3, 11, 3, 0, 0}, PACIFIC, 3382682400u},
+      {{2007, 11, 4, 2, 0, 0}, PACIFIC, 3403245600u},
+      {{2006, 4, 2, 3, 0, 0}, PACIFIC, 3353047200u},
+      {{2006, 10, 29, 1, 59, 59}, PACIFIC, 3371187599u},
+      {{1995, 4, 2, 1, 59, 59}, PACIFIC, 3005891999u},
+      {{1995, 4, 2, 3, 0, 0}, PACIFIC, 3005892000u},
+      {{1995, 10, 29, 1, 59, 59}, PACIFIC, 3024032399u},
+      {{1995, 10, 29, 2, 0, 0}, PACIFIC, 3024036000u},
+      {{1986, 4, 27, 1, 59, 59}, PACIFIC, 2724055199u},
+      {{1986, 4, 27, 3, 0, 0}, PACIFIC, 2724055200u},
+      {{1986, 10, 26, 1, 59, 59}, PACIFIC, 2739776399u},
+      {{1986, 10, 26, 2, 0, 0}, PACIFIC, 2739780000u},
+      // The 32-bit count wraps in 2036; 2100 is no leap year; DOS dates end in 2107.
+      {{2036, 2, 5, 22, 28, 15}, PACIFIC, 4294967295u},
+      {{2036, 2, 5, 22, 28, 16}, PACIFIC, 0u},
+      {{2099, 12, 31, 23, 59, 59}, PACIFIC, 2016581503u},
+      {{2100, 3, 1, 0, 0, 0}, PACIFIC, 2021679104u},
+      {{2107, 12, 31, 23, 59, 59}, PACIFIC, 2268955903u},
+      // Other zones; those with a summer-time name follow United States rules too.
+      {{1995, 6, 15, 12, 0, 0}, cet, 3012285600u},
+      {{1995, 1, 15, 12, 0, 0}, cet, 2999242800u},
+      {{1995, 6, 15, 12, 0, 0}, gmt, 3012292800u},
+      {{1995, 6, 15, 12, 0, 0}, india, 3012273000u},
+      {{1995, 6, 15, 12, 0, 0}, newfoundland, 3012301800u},
+  };
+  for (const auto &c : cases) {
+    const LocalTime &t = c.local;
+    EXPECT_EQ(dos_seconds(t, c.zone), c.seconds)
+        << t.year << "-" << +t.month << "-" << +t.day << " " << +t.hour << ":" << +t.minute << ":"
+        << +t.second << " west " << c.zone.west_seconds;
+  }
+}
+
+TEST(DosClock, ReadsTzInTheDosForm) {
+  const struct {
+    const char *tz;
+    int32_t west_seconds;
+    bool summer_time;
+  } valid[] = {
+      {"PST8PDT", 28800, true},   {"EST5EDT", 18000, true},    {"GMT0", 0, false},
+      {"CET-1CEST", -3600, true}, {"IST-5:30", -19800, false}, {"NST3:30NDT", 12600, true},
+      {"EST+5", 18000, false},    {"utc0", 0, false},          {"AEST-10AEDT", -36000, true},
+      {"XYZ24", 86400, false},
+  };
+  for (const auto &c : valid) {
+    Zone zone = {};
+    ASSERT_TRUE(parse_tz(c.tz, zone)) << c.tz;
+    EXPECT_EQ(zone.west_seconds, c.west_seconds) << c.tz;
+    EXPECT_EQ(zone.summer_time, c.summer_time) << c.tz;
+  }
+  for (const char *tz : {"", "PST", "8PDT", "PS8PDT", "PST8PD", "PST25", "PST8:60", "PST8:3",
+                         "PST8:300", "PST8PDT7", "PST 8", "PST8 PDT", "PST-", "PST123", "P5T8"}) {
+    Zone zone;
+    EXPECT_FALSE(parse_tz(tz, zone)) << tz;
+    const Zone fallback = zone_from_tz(tz);
+    EXPECT_EQ(fallback.west_seconds, PACIFIC.west_seconds) << tz;
+    EXPECT_EQ(fallback.summer_time, PACIFIC.summer_time) << tz;
+  }
+  EXPECT_EQ(zone_from_tz(nullptr).west_seconds, PACIFIC.west_seconds);
+  EXPECT_EQ(zone_from_tz("CET-1CEST").west_seconds, -3600);
+}
+
+TEST(DosText, EachLineFeedGoesOutAfterACarriageReturn) {
+  TextModeBuffer<64> buffer;
+  for (const char c : std::string("Alla\nbarnen \x86\r.\n"))
+    buffer.put(c);
+  EXPECT_EQ(std::string(buffer.bytes, buffer.size), "Alla\r\nbarnen \x86\r.\r\n");
+}
+
+TEST(DosWrite, AShortOrFailedWriteIsAnError) {
+  const struct {
+    bool carry;
+    uint16_t ax, requested;
+    const char *error;
+  } cases[] = {
+      {false, 99, 99, nullptr},    {false, 0, 0, nullptr},         {false, 40, 99, "disk full"},
+      {false, 0, 99, "disk full"}, {true, 5, 99, "access denied"}, {true, 6, 99, "invalid handle"},
+      {true, 99, 99, "failed"},
+  };
+  for (const auto &c : cases) {
+    const char *error = write_error(c.carry, c.ax, c.requested);
+    EXPECT_EQ(error ? std::string(error) : "(none)", c.error ? std::string(c.error) : "(none)")
+        << c.carry << " " << c.ax << " " << c.requested;
+  }
+}

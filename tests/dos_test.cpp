@@ -1,0 +1,83 @@
+// ALLABARN.COM run in DOSBox, headless, its clock pinned with libfaketime on the DOSBox process,
+// which takes its DOS date and time from the host's local time when it starts.
+#include "process.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Runs batch in DOSBox at a DOS local time and returns the files it left, by name. The clock
+// starts at the moment and runs at a fifth of real speed: a frozen clock stalls DOSBox, and one at
+// full speed lets the reading slip into the next second.
+std::map<std::string, std::string> run_in_dosbox(const std::string &local_time,
+                                                 const std::string &batch) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("dos_test_" + std::to_string(getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(ALLABARN_COM, dir / "ALLABARN.COM");
+  std::ofstream(dir / "RUN.BAT", std::ios::binary) << batch << "EXIT\r\n";
+  const Outcome dosbox =
+      run({"faketime", "-f", "@" + local_time + " x0.2", "dosbox", "-conf", DOSBOX_CONF, "-c",
+           "mount c " + dir.string(), "-c", "c:", "-c", "RUN.BAT"},
+          {"TZ=UTC", "SDL_VIDEODRIVER=dummy"});
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry &entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = read_file(entry.path());
+  fs::remove_all(dir);
+  EXPECT_EQ(dosbox.status, 0) << dosbox.err;
+  return files;
+}
+
+// What a batch file learns of the status: ERRORLEVEL n holds for any status of n or more.
+const std::string record_status = "IF ERRORLEVEL 1 GOTO FAILED\r\n"
+                                  "ECHO zero> STATUS.TXT\r\n"
+                                  "GOTO DONE\r\n"
+                                  ":FAILED\r\n"
+                                  "ECHO not zero> STATUS.TXT\r\n"
+                                  ":DONE\r\n";
+
+} // namespace
+
+TEST(Dos, PrintsTheJokeOfASummerMomentWithAndWithoutTz) {
+  auto files = run_in_dosbox("1995-06-15 12:00:00", "@ECHO OFF\r\n"
+                                                    "ALLABARN > PACIFIC.TXT\r\n" +
+                                                        record_status +
+                                                        "ALLABARN ONE TWO > ARGS.TXT\r\n"
+                                                        "SET TZ=CET-1CEST\r\n"
+                                                        "ALLABARN > CET.TXT\r\n"
+                                                        "SET TZ=NOT A ZONE\r\n"
+                                                        "ALLABARN > UNREAD.TXT\r\n");
+  // 1995-06-15 12:00:00 in California: the count 3,012,318,000, seed 21296, draw 4046, entry 266.
+  const std::string entry_266 =
+      "Alla barnen lekte kung utom David,\r\nf\x94r kronan var f\x94r tung.\r\n";
+  EXPECT_EQ(files["PACIFIC.TXT"], entry_266);
+  EXPECT_EQ(files["STATUS.TXT"], "zero\r\n");
+  EXPECT_EQ(files["ARGS.TXT"], entry_266);
+  EXPECT_EQ(files["UNREAD.TXT"], entry_266) << "a TZ that cannot be read counts as none";
+  // 12:00 summer time in Central Europe is 10:00 UTC: the count 3,012,285,600, entry 450.
+  EXPECT_EQ(files["CET.TXT"],
+            "Alla barnen red p\x86 h\x84st utom Robin,\r\nf\x94r han tyckte att \x86snan var "
+            "b\x84st.\r\n");
+}
+
+TEST(Dos, PrintsTheJokeOfAWinterMoment) {
+  auto files = run_in_dosbox("1995-01-15 12:00:00", "@ECHO OFF\r\nALLABARN > WINTER.TXT\r\n");
+  // 12:00 Pacific standard time is 20:00 UTC: the count 2,999,275,200, entry 336.
+  EXPECT_EQ(files["WINTER.TXT"],
+            "Alla barnen springer ikapp utom Ida,\r\nf\x94r hon har h\x86ll i sin sida.\r\n");
+}

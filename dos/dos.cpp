@@ -6,25 +6,19 @@
 
 namespace {
 
-// Copies the value of TZ from the environment into value; false when there is none that fits.
-bool read_tz(char (&value)[32]) {
-  const uint16_t segment = environment_segment();
-  for (uint16_t offset = 0; far_peek(segment, offset) != 0;) {
-    uint16_t matched = 0;
-    while (matched < 3 && far_peek(segment, offset) == "TZ="[matched]) {
-      ++matched;
-      ++offset;
-    }
-    if (matched == 3) {
-      for (char &c : value)
-        if ((c = static_cast<char>(far_peek(segment, offset++))) == 0)
-          return true;
-      return false;
-    }
-    while (far_peek(segment, offset++) != 0) {
+// The start of the environment, NUL-terminated at its end: a TZ further on counts as none.
+char environment[4096];
+
+// The value of TZ in the environment, or nullptr.
+const char *find_tz() {
+  far_copy(environment, environment_segment(), sizeof environment - 1);
+  for (const char *s = environment; *s;) {
+    if (s[0] == 'T' && s[1] == 'Z' && s[2] == '=')
+      return s + 3;
+    while (*s++) {
     }
   }
-  return false;
+  return nullptr;
 }
 
 using Output = TextModeBuffer<2 * (sizeof JOKE_FRAME + JOKE_WIDTH)>;
@@ -50,9 +44,8 @@ uint32_t clock_seconds() {
     again = date;
     date = dos_get_date();
   } while (!(date == again));
-  char tz[32];
-  const Zone zone = zone_from_tz(read_tz(tz) ? tz : nullptr);
-  return dos_seconds({date.year, date.month, date.day, time.hour, time.minute, time.second}, zone);
+  return dos_seconds({date.year, date.month, date.day, time.hour, time.minute, time.second},
+                     zone_from_tz(find_tz()));
 }
 
 int print(const char *format, const char *text) {

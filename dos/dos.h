@@ -35,16 +35,16 @@ inline uint16_t dos_write(uint16_t handle, const char *bytes, uint16_t count, bo
   return ax;
 }
 
-// A byte of another segment, such as the environment's.
-inline uint8_t far_peek(uint16_t segment, uint16_t offset) {
-  uint8_t value;
-  asm volatile("pushw %%es\n\t"
-               "mov %1, %%es\n\t"
-               "movb %%es:(%2), %0\n\t"
-               "popw %%es"
-               : "=q"(value)
-               : "r"(segment), "r"(static_cast<uint32_t>(offset)));
-  return value;
+// Copies count bytes from the start of another segment, such as the environment's.
+inline void far_copy(char *to, uint16_t segment, uint32_t count) {
+  asm volatile("pushw %%ds\n\t"
+               "mov %2, %%ds\n\t"
+               "xor %%esi, %%esi\n\t"
+               "addr32 rep movsb\n\t"
+               "popw %%ds"
+               : "+D"(to), "+c"(count)
+               : "r"(segment)
+               : "esi", "memory");
 }
 
 // The segment of the environment, from offset 2Ch of the program segment prefix.

@@ -1,0 +1,15 @@
+# Runs at install time, when CMAKE_INSTALL_PREFIX is the prefix being installed to (the package's
+# /usr under CPack): writes the manual with the paths of that prefix, and the changelog, both
+# compressed as Debian keeps them.
+function(install_compressed template name destination)
+  set(GAMES_PATH "${CMAKE_INSTALL_PREFIX}/games")
+  set(DOS_PATH "${CMAKE_INSTALL_PREFIX}/share/alla-barnen")
+  configure_file("${template}" "${BINARY_DIR}/install/${name}" @ONLY)
+  execute_process(COMMAND gzip -9nf "${BINARY_DIR}/install/${name}" COMMAND_ERROR_IS_FATAL ANY)
+  file(INSTALL "${BINARY_DIR}/install/${name}.gz"
+       DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}" PERMISSIONS
+       OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endfunction()
+
+install_compressed("${SOURCE_DIR}/doc/alla-barnen.6.in" alla-barnen.6 share/man/man6)
+install_compressed("${SOURCE_DIR}/doc/changelog" changelog share/doc/alla-barnen)

@@ -21,7 +21,7 @@ const char *find_tz() {
   return nullptr;
 }
 
-using Output = TextModeBuffer<2 * (sizeof JOKE_FRAME + JOKE_WIDTH)>;
+using Output = TextModeBuffer<OUTPUT_CAPACITY>;
 
 // Formats in text mode into output and writes it to handle in one call; returns what went wrong.
 const char *write_text(uint16_t handle, Output &output, const char *format, const char *text,

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-// Room for the frame and the longest text with every line feed made two bytes.
+// Text as a DOS text stream writes it: each line feed after a carriage return.
 template <int Capacity> struct TextModeBuffer {
   char bytes[Capacity];
   uint16_t size = 0;

@@ -16,9 +16,9 @@ uint32_t clock_seconds() { return static_cast<uint32_t>(time(nullptr)) + DOS_EPO
 
 namespace {
 
-// Room for the frame and the longest text with every byte turned into two.
+// The output as the host writes it: UTF-8 letters take two bytes.
 struct Output {
-  char bytes[2 * (sizeof JOKE_FRAME + JOKE_WIDTH)];
+  char bytes[OUTPUT_CAPACITY];
   size_t size = 0;
 
   void put(char c) {

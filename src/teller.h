@@ -6,6 +6,9 @@
 
 inline constexpr char JOKE_FRAME[] = "Alla barnen %s.\n";
 
+// Room for the framed longest text on any target, each byte made at most two.
+inline constexpr int OUTPUT_CAPACITY = 2 * (sizeof JOKE_FRAME + JOKE_WIDTH);
+
 // Only the low 16 bits of the clock seed the generator, so readings 65,536 s apart agree.
 inline int pick_index(uint32_t seconds) {
   seed_random(static_cast<uint16_t>(seconds));

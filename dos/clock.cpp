@@ -23,26 +23,33 @@ const char *read_number(const char *s, int &value) {
   return s;
 }
 
-bool is_leap(uint16_t year) { return year % 4 == 0 && year != 2100; }
-
-// Days since 1899-12-31, a Sunday, for the years DOS keeps (1980 to 2107, where 2100 is the one
-// year divisible by 4 that is not a leap year).
-uint32_t days_since_1899_12_31(uint16_t year, uint8_t month, uint8_t day) {
-  static constexpr uint16_t days_before_month[] = {0,   31,  59,  90,  120, 151,
-                                                   181, 212, 243, 273, 304, 334};
-  const uint16_t years = year - 1900;
-  return years * 365u + (years - 1) / 4 - (year > 2100) + days_before_month[month - 1] +
-         (month > 2 && is_leap(year)) + day;
+// Days since 1899-12-31, a Sunday, for the years DOS keeps (1980 to 2107). The year is counted
+// from March, so a leap day ends the year it belongs to; 2100 is the one year divisible by 4 in
+// that range that is not a leap year.
+uint32_t days_since_1899_12_31(const LocalTime &t) {
+  const bool early = t.month < 3;
+  const uint32_t year = t.year - early, month = t.month + (early ? 9 : -3);
+  return year * 365 + year / 4 - (year >= 2100) + (153 * month + 2) / 5 + t.day - 693916;
 }
 
-// The day of the month of the first Sunday on or after day.
-uint8_t sunday_from(uint16_t year, uint8_t month, uint8_t day) {
-  return day + (7 - days_since_1899_12_31(year, month, day) % 7) % 7;
-}
-
-// Orders moments within a year by month, day and hour.
-uint16_t hour_of_year(uint8_t month, uint8_t day, uint8_t hour) {
-  return (month * 32 + day) * 24 + hour;
+// From 2007 the second Sunday in March to the first Sunday in November; from 1987 the first
+// Sunday in April to the last Sunday in October; before that from the last Sunday in April. The
+// clock changes at 02:00 local time, so the day is counted from then: the day of a change starts
+// with it.
+bool is_us_summer_time(const LocalTime &t, uint32_t days) {
+  const bool before_change = t.hour < 2;
+  // The day of the month of the last Sunday, up to and including this day; 0 or below when it
+  // fell in the month before.
+  const int sunday = t.day - before_change - static_cast<int>((days - before_change) % 7);
+  const bool from_2007 = t.year >= 2007;
+  const int start_month = from_2007 ? 3 : 4, end_month = from_2007 ? 11 : 10;
+  // Each change falls on the first Sunday on or after this day of its month.
+  const int start_from = from_2007 ? 8 : t.year >= 1987 ? 1 : 24, end_from = from_2007 ? 1 : 25;
+  if (t.month == start_month)
+    return sunday >= start_from;
+  if (t.month == end_month)
+    return sunday < end_from;
+  return t.month > start_month && t.month < end_month;
 }
 
 } // namespace
@@ -72,21 +79,9 @@ Zone zone_from_tz(const char *tz) {
   return tz && parse_tz(tz, zone) ? zone : PACIFIC;
 }
 
-// From 2007 the second Sunday in March to the first Sunday in November; from 1987 the first
-// Sunday in April to the last Sunday in October; before that from the last Sunday in April.
-// The clock changes at 02:00 local time.
-bool is_us_summer_time(const LocalTime &t) {
-  const bool from_2007 = t.year >= 2007;
-  const uint8_t start_month = from_2007 ? 3 : 4, end_month = from_2007 ? 11 : 10;
-  const uint8_t start_from = from_2007 ? 8 : t.year >= 1987 ? 1 : 24, end_from = from_2007 ? 1 : 25;
-  const uint16_t now = hour_of_year(t.month, t.day, t.hour);
-  return now >= hour_of_year(start_month, sunday_from(t.year, start_month, start_from), 2) &&
-         now < hour_of_year(end_month, sunday_from(t.year, end_month, end_from), 2);
-}
-
 uint32_t dos_seconds(const LocalTime &t, const Zone &zone) {
-  const uint32_t local = days_since_1899_12_31(t.year, t.month, t.day) * 86400u + t.hour * 3600u +
-                         t.minute * 60u + t.second;
-  const bool summer = zone.summer_time && is_us_summer_time(t);
+  const uint32_t days = days_since_1899_12_31(t);
+  const uint32_t local = days * 86400 + t.hour * 3600u + t.minute * 60u + t.second;
+  const bool summer = zone.summer_time && is_us_summer_time(t, days);
   return local + static_cast<uint32_t>(zone.west_seconds) - (summer ? 3600u : 0u);
 }

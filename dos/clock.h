@@ -23,7 +23,5 @@ bool parse_tz(const char *tz, Zone &zone);
 // The zone of a TZ value, or PACIFIC when there is none or it cannot be read.
 Zone zone_from_tz(const char *tz);
 
-bool is_us_summer_time(const LocalTime &local);
-
 // Modulo 2^32, as the count wraps in 2036.
 uint32_t dos_seconds(const LocalTime &local, const Zone &zone);

@@ -4,7 +4,9 @@
 #include "text.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string>
+#include <time.h>
 
 TEST(DosClock, CountsSecondsSince1899InTheZone) {
   const Zone cet = {-3600, true}, gmt = {0, false}, india = {-19800, false},
@@ -53,6 +55,41 @@ TEST(DosClock, CountsSecondsSince1899InTheZone) {
         << t.year << "-" << +t.month << "-" << +t.day << " " << +t.hour << ":" << +t.minute << ":"
         << +t.second << " west " << c.zone.west_seconds;
   }
+}
+
+// Every hour the DOS clock can show, and the second before it, checked against the system's zone
+// database for the same zone.
+TEST(DosClock, AgreesWithTheZoneDatabaseOnPacificTimeFrom1980To2107) {
+  setenv("TZ", ":PST8PDT", 1);
+  tzset();
+  const time_t from = 315561600, to = 4354819200; // 1980-01-01 and 2108-01-01, 08:00 UTC
+  int mismatches = 0;
+  for (time_t hour = from; hour < to; hour += 3600) {
+    for (const time_t unix_time : {hour - 1, hour}) {
+      tm local, hour_before;
+      localtime_r(&unix_time, &local);
+      const time_t earlier = unix_time - 3600;
+      localtime_r(&earlier, &hour_before);
+      // The hour told twice when summer time ends is read as its summer-time telling.
+      const bool told_twice = !local.tm_isdst && hour_before.tm_isdst;
+      const uint32_t expected =
+          static_cast<uint32_t>(unix_time + 2209075200 - (told_twice ? 3600 : 0));
+      const LocalTime t = {
+          static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
+          static_cast<uint8_t>(local.tm_mday),         static_cast<uint8_t>(local.tm_hour),
+          static_cast<uint8_t>(local.tm_min),          static_cast<uint8_t>(local.tm_sec)};
+      if (t.year < 1980 || t.year > 2107)
+        continue;
+      const uint32_t seconds = dos_seconds(t, PACIFIC);
+      if (seconds != expected && ++mismatches <= 10)
+        ADD_FAILURE() << t.year << "-" << +t.month << "-" << +t.day << " " << +t.hour << ":"
+                      << +t.minute << ":" << +t.second << (local.tm_isdst ? " PDT" : " PST") << ": "
+                      << seconds << ", the zone database says " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  unsetenv("TZ");
+  tzset();
 }
 
 TEST(DosClock, ReadsTzInTheDosForm) {

@@ -76,7 +76,7 @@ bool parse_tz(const char *tz, Zone &zone) {
 
 Zone zone_from_tz(const char *tz) {
   Zone zone;
-  return tz && parse_tz(tz, zone) ? zone : PACIFIC;
+  return parse_tz(tz, zone) ? zone : PACIFIC;
 }
 
 uint32_t dos_seconds(const LocalTime &t, const Zone &zone) {

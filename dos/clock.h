@@ -20,7 +20,7 @@ inline constexpr Zone PACIFIC = {8 * 3600, true};
 // Reads "NAME[+|-]H[H][:MM][SUMMERNAME]", where each name has at least three letters.
 bool parse_tz(const char *tz, Zone &zone);
 
-// The zone of a TZ value, or PACIFIC when there is none or it cannot be read.
+// The zone of a TZ value, or PACIFIC when it is empty or cannot be read.
 Zone zone_from_tz(const char *tz);
 
 // Modulo 2^32, as the count wraps in 2036.

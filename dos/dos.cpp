@@ -9,16 +9,17 @@ namespace {
 // The start of the environment, NUL-terminated at its end: a TZ further on counts as none.
 char environment[4096];
 
-// The value of TZ in the environment, or nullptr.
+// The value of TZ in the environment; empty when there is none.
 const char *find_tz() {
   far_copy(environment, environment_segment(), sizeof environment - 1);
-  for (const char *s = environment; *s;) {
+  const char *s = environment;
+  while (*s) {
     if (s[0] == 'T' && s[1] == 'Z' && s[2] == '=')
       return s + 3;
     while (*s++) {
     }
   }
-  return nullptr;
+  return s; // the empty string that ends the environment
 }
 
 using Output = TextModeBuffer<OUTPUT_CAPACITY>;

@@ -117,7 +117,6 @@ TEST(DosClock, ReadsTzInTheDosForm) {
     EXPECT_EQ(fallback.west_seconds, PACIFIC.west_seconds) << tz;
     EXPECT_EQ(fallback.summer_time, PACIFIC.summer_time) << tz;
   }
-  EXPECT_EQ(zone_from_tz(nullptr).west_seconds, PACIFIC.west_seconds);
   EXPECT_EQ(zone_from_tz("CET-1CEST").west_seconds, -3600);
 }
 

@@ -1,5 +1,6 @@
 // ALLABARN.COM run in DOSBox, headless, its clock pinned with libfaketime on the DOSBox process,
 // which takes its DOS date and time from the host's local time when it starts.
+#include "entry.h"
 #include "process.h"
 
 #include <filesystem>
@@ -63,21 +64,17 @@ TEST(Dos, PrintsTheJokeOfASummerMomentWithAndWithoutTz) {
                                                         "SET TZ=NOT A ZONE\r\n"
                                                         "ALLABARN > UNREAD.TXT\r\n");
   // 1995-06-15 12:00:00 in California: the count 3,012,318,000, seed 21296, draw 4046, entry 266.
-  const std::string entry_266 =
-      "Alla barnen lekte kung utom David,\r\nf\x94r kronan var f\x94r tung.\r\n";
+  const std::string entry_266 = framed_entry(266, Encoding::Cp437, "\r\n");
   EXPECT_EQ(files["PACIFIC.TXT"], entry_266);
   EXPECT_EQ(files["STATUS.TXT"], "zero\r\n");
   EXPECT_EQ(files["ARGS.TXT"], entry_266);
   EXPECT_EQ(files["UNREAD.TXT"], entry_266) << "a TZ that cannot be read counts as none";
   // 12:00 summer time in Central Europe is 10:00 UTC: the count 3,012,285,600, entry 450.
-  EXPECT_EQ(files["CET.TXT"],
-            "Alla barnen red p\x86 h\x84st utom Robin,\r\nf\x94r han tyckte att \x86snan var "
-            "b\x84st.\r\n");
+  EXPECT_EQ(files["CET.TXT"], framed_entry(450, Encoding::Cp437, "\r\n"));
 }
 
 TEST(Dos, PrintsTheJokeOfAWinterMoment) {
   auto files = run_in_dosbox("1995-01-15 12:00:00", "@ECHO OFF\r\nALLABARN > WINTER.TXT\r\n");
   // 12:00 Pacific standard time is 20:00 UTC: the count 2,999,275,200, entry 336.
-  EXPECT_EQ(files["WINTER.TXT"],
-            "Alla barnen springer ikapp utom Ida,\r\nf\x94r hon har h\x86ll i sin sida.\r\n");
+  EXPECT_EQ(files["WINTER.TXT"], framed_entry(336, Encoding::Cp437, "\r\n"));
 }

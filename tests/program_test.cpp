@@ -1,4 +1,5 @@
 // The built program run as a user would, its clock pinned with libfaketime.
+#include "entry.h"
 #include "process.h"
 
 #include <fstream>
@@ -27,8 +28,8 @@ TEST(Program, PrintsTheFramedJokeOfTheMoment) {
     std::string utf8;
     std::string cp437;
   } cases[] = {
-      {noon_in_california_1995, "Alla barnen lekte kung utom David,\nför kronan var för tung.\n",
-       "Alla barnen lekte kung utom David,\nf\x94r kronan var f\x94r tung.\n"},
+      {noon_in_california_1995, framed_entry(266, Encoding::Utf8),
+       framed_entry(266, Encoding::Cp437)},
       {"1995-06-15 19:06:57", "Alla barnen åkte karusell utom Frank,\nför han var pank.\n",
        "Alla barnen \x86kte karusell utom Frank,\nf\x94r han var pank.\n"},
       {"1995-06-15 19:07:43",
@@ -36,11 +37,7 @@ TEST(Program, PrintsTheFramedJokeOfTheMoment) {
        "Alla barnen stannade f\x94r r\x94"
        "d gubbe utom Andr\x82,\nf\x94r han kunde inte se.\n"},
       // The 32-bit count of seconds since 1899-12-31 wraps to 0 here.
-      {"2036-02-06 06:28:16",
-       "Alla barnen spelade blockflöjt utom Veronika,\nför hon hade redan blåst sönder sin "
-       "harmonika.\n",
-       "Alla barnen spelade blockfl\x94jt utom Veronika,\nf\x94r hon hade redan bl\x86st "
-       "s\x94nder sin harmonika.\n"},
+      {"2036-02-06 06:28:16", framed_entry(38, Encoding::Utf8), framed_entry(38, Encoding::Cp437)},
   };
   for (const auto &c : cases) {
     const Outcome utf8 = tell_at(ALLA_BARNEN_UTF8, c.moment);

@@ -1,5 +1,5 @@
-// The host's clock and output. Terminals and files here are UTF-8, so the collection's code page
-// 437 letters go out as UTF-8 unless the build asks for the stored bytes.
+// The Unix host's clock and output. Terminals and files here are UTF-8, so the collection's
+// code page 437 letters go out as UTF-8 unless the build asks for the stored bytes.
 #include "cp437.h"
 #include "teller.h"
 

@@ -72,20 +72,37 @@ TEST(Program, ArgumentsAndEnvironmentChangeNothing) {
   EXPECT_EQ(tokyo.out, plain.out) << "the same moment, told in Tokyo";
 }
 
-TEST(Program, AFailedWriteIsReportedWithStatus1) {
+TEST(Program, TheWriteDecidesTheStatusAndTheMessage) {
+  const std::string joke = tell_at(ALLA_BARNEN, noon_in_california_1995).out;
+  ASSERT_FALSE(joke.empty());
+  const std::string no_space = "alla-barnen: write error: No space left on device\n";
+  // injection: how strace makes write(2) behave, every time or only the first time (when=1); an
+  // injected call writes nothing, so a retry after a short write sends only what is left.
   const struct {
+    std::string injection;
     Stdout stdout_mode;
-    std::string message;
+    int status;
+    std::string out;
+    std::string err;
   } cases[] = {
-      {Stdout::DevFull, "alla-barnen: write error: No space left on device\n"},
-      {Stdout::Closed, "alla-barnen: write error: Bad file descriptor\n"},
+      {"", Stdout::DevFull, 1, "", no_space},
+      {"", Stdout::Closed, 1, "", "alla-barnen: write error: Bad file descriptor\n"},
+      {"retval=0", Stdout::Pipe, 1, "", no_space},
+      {"error=EIO", Stdout::Pipe, 1, "", "alla-barnen: write error: Input/output error\n"},
+      {"error=EINTR:when=1", Stdout::Pipe, 0, joke, ""},
+      {"retval=5:when=1", Stdout::Pipe, 0, joke.substr(5), ""},
   };
-  // Run without faketime: its wrapper opens files of its own, which may take the free
-  // descriptor 1.
   for (const auto &c : cases) {
-    const Outcome failed = run({ALLA_BARNEN}, {}, c.stdout_mode);
-    EXPECT_EQ(failed.status, 1) << c.message;
-    EXPECT_EQ(failed.err, c.message);
+    // Without faketime where standard output is closed: its wrapper opens files of its own,
+    // which may take the free descriptor 1.
+    const Outcome outcome =
+        c.injection.empty()
+            ? run({ALLA_BARNEN}, {}, c.stdout_mode)
+            : tell_at("strace", noon_in_california_1995,
+                      {"-qq", "-o", "/dev/null", "-e", "inject=write:" + c.injection, ALLA_BARNEN});
+    EXPECT_EQ(outcome.status, c.status) << c.injection << c.err;
+    EXPECT_EQ(outcome.out, c.out) << c.injection;
+    EXPECT_EQ(outcome.err, c.err) << c.injection;
   }
 }
 

@@ -36,12 +36,15 @@ struct Output {
 };
 
 // A write may take only part of the bytes; what is left is retried so that a real failure, such
-// as a full disk, reports its own error.
+// as a full disk, reports its own error. A write that takes nothing sets no errno, and is taken,
+// as coreutils takes it, for a device with no room left.
 bool write_all(int fd, const char *bytes, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, bytes, size);
     if (written < 0 && errno == EINTR)
       continue;
+    if (written == 0)
+      errno = ENOSPC;
     if (written <= 0)
       return false;
     bytes += written;

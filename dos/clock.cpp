@@ -2,27 +2,6 @@
 
 namespace {
 
-bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Skips a zone name of at least three letters; returns the end, or nullptr.
-const char *skip_name(const char *s) {
-  const char *start = s;
-  while (is_letter(*s))
-    ++s;
-  return s - start >= 3 ? s : nullptr;
-}
-
-// Reads one or two digits; returns the end, or nullptr.
-const char *read_number(const char *s, int &value) {
-  if (!is_digit(*s))
-    return nullptr;
-  value = *s++ - '0';
-  if (is_digit(*s))
-    value = value * 10 + (*s++ - '0');
-  return s;
-}
-
 // Days since 1899-12-31, a Sunday, for the years DOS keeps (1980 to 2107). The year is counted
 // from March, so a leap day ends the year it belongs to; 2100 is the one year divisible by 4 in
 // that range that is not a leap year.
@@ -53,31 +32,6 @@ bool is_us_summer_time(const LocalTime &t, uint32_t days) {
 }
 
 } // namespace
-
-bool parse_tz(const char *tz, Zone &zone) {
-  const char *s = skip_name(tz);
-  if (!s)
-    return false;
-  const bool east = *s == '-';
-  if (*s == '+' || *s == '-')
-    ++s;
-  int hours = 0, minutes = 0;
-  if (!(s = read_number(s, hours)) || hours > 24)
-    return false;
-  if (*s == ':' && (!is_digit(s[2]) || !(s = read_number(s + 1, minutes)) || minutes > 59))
-    return false;
-  const bool summer_time = *s != '\0';
-  if (summer_time && (!(s = skip_name(s)) || *s != '\0'))
-    return false;
-  const int32_t offset = hours * 3600 + minutes * 60;
-  zone = {east ? -offset : offset, summer_time};
-  return true;
-}
-
-Zone zone_from_tz(const char *tz) {
-  Zone zone;
-  return parse_tz(tz, zone) ? zone : PACIFIC;
-}
 
 uint32_t dos_seconds(const LocalTime &t, const Zone &zone) {
   const uint32_t days = days_since_1899_12_31(t);

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string>
 #include <time.h>
+#include <vector>
 
 TEST(DosClock, CountsSecondsSince1899InTheZone) {
   const Zone cet = {-3600, true}, gmt = {0, false}, india = {-19800, false},
@@ -118,6 +119,41 @@ TEST(DosClock, ReadsTzInTheDosForm) {
     EXPECT_EQ(fallback.summer_time, PACIFIC.summer_time) << tz;
   }
   EXPECT_EQ(zone_from_tz("CET-1CEST").west_seconds, -3600);
+}
+
+// A cursor over a string that counts its reads past the terminating NUL; there it finds a digit,
+// the byte most likely to lead a parser on.
+struct CheckedText {
+  const std::string *text;
+  size_t at;
+  int *reads_past_end;
+  char operator*() const {
+    if (at <= text->size())
+      return (*text)[at];
+    ++*reads_past_end;
+    return '5';
+  }
+  CheckedText &operator++() {
+    ++at;
+    return *this;
+  }
+};
+
+TEST(DosClock, ReadsNothingOfTzPastItsEnd) {
+  // Every text of up to nine bytes made of a letter, a digit, a colon and a minus: all the ways a
+  // value can stop short, "PST8:", "ABC-8:" and "AAA5:5" among them.
+  std::vector<std::string> texts = {""};
+  for (size_t shorter = 0; texts[shorter].size() < 9; ++shorter)
+    for (const char c : std::string("A5:-"))
+      texts.push_back(texts[shorter] + c);
+  for (const std::string &text : texts) {
+    int reads_past_end = 0;
+    Zone through_cursor = {}, in_place = {};
+    const bool read = parse_tz(CheckedText{&text, 0, &reads_past_end}, through_cursor);
+    EXPECT_EQ(reads_past_end, 0) << '"' << text << '"';
+    EXPECT_EQ(read, parse_tz(text.c_str(), in_place)) << '"' << text << '"';
+    EXPECT_EQ(through_cursor.west_seconds, in_place.west_seconds) << '"' << text << '"';
+  }
 }
 
 TEST(DosText, EachLineFeedGoesOutAfterACarriageReturn) {

@@ -1,5 +1,11 @@
 // The Unix host's clock and output. Terminals and files here are UTF-8, so the collection's
 // code page 437 letters go out as UTF-8 unless the build asks for the stored bytes.
+
+// A 64-bit clock on 32-bit glibc too, so that the pick goes on after 2038; glibc offers it only
+// with 64-bit file offsets.
+#define _FILE_OFFSET_BITS 64
+#define _TIME_BITS 64
+
 #include "cp437.h"
 #include "teller.h"
 

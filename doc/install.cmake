@@ -2,8 +2,10 @@
 # /usr under CPack): writes the manual with the paths of that prefix, and the changelog, both
 # compressed as Debian keeps them.
 function(install_compressed template name destination)
-  set(GAMES_PATH "${CMAKE_INSTALL_PREFIX}/games")
-  set(DOS_PATH "${CMAKE_INSTALL_PREFIX}/share/alla-barnen")
+  # A space in the prefix, as roff text, neither splits a macro's argument nor breaks the line.
+  string(REPLACE " " "\\ " prefix "${CMAKE_INSTALL_PREFIX}")
+  set(GAMES_PATH "${prefix}/games")
+  set(DOS_PATH "${prefix}/share/alla-barnen")
   configure_file("${template}" "${BINARY_DIR}/install/${name}" @ONLY)
   execute_process(COMMAND gzip -9nf "${BINARY_DIR}/install/${name}" COMMAND_ERROR_IS_FATAL ANY)
   file(INSTALL "${BINARY_DIR}/install/${name}.gz"

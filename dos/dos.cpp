@@ -1,25 +1,17 @@
 // The DOS clock and output behind the platform interface.
 #include "dos.h"
 #include "clock.h"
+#include "environment.h"
 #include "teller.h"
 #include "text.h"
 
 namespace {
 
-// The start of the environment, NUL-terminated at its end: a TZ further on counts as none.
-char environment[4096];
-
-// The value of TZ in the environment; empty when there is none.
-const char *find_tz() {
-  far_copy(environment, environment_segment(), sizeof environment - 1);
-  const char *s = environment;
-  while (*s) {
-    if (s[0] == 'T' && s[1] == 'Z' && s[2] == '=')
-      return s + 3;
-    while (*s++) {
-    }
-  }
-  return s; // the empty string that ends the environment
+// The zone of the TZ in the environment, read where it lies; PACIFIC when there is none.
+Zone zone_from_environment() {
+  const uint16_t size = open_environment();
+  EnvironmentText tz;
+  return find_tz(EnvironmentText{0}, size, tz) ? zone_from_tz(tz) : PACIFIC;
 }
 
 using Output = TextModeBuffer<OUTPUT_CAPACITY>;
@@ -46,7 +38,7 @@ uint32_t clock_seconds() {
     date = dos_get_date();
   } while (!(date == again));
   return dos_seconds({date.year, date.month, date.day, time.hour, time.minute, time.second},
-                     zone_from_tz(find_tz()));
+                     zone_from_environment());
 }
 
 int print(const char *format, const char *text) {

@@ -35,21 +35,35 @@ inline uint16_t dos_write(uint16_t handle, const char *bytes, uint16_t count, bo
   return ax;
 }
 
-// Copies count bytes from the start of another segment, such as the environment's.
-inline void far_copy(char *to, uint16_t segment, uint32_t count) {
-  asm volatile("pushw %%ds\n\t"
-               "mov %2, %%ds\n\t"
-               "xor %%esi, %%esi\n\t"
-               "addr32 rep movsb\n\t"
-               "popw %%ds"
-               : "+D"(to), "+c"(count)
-               : "r"(segment)
-               : "esi", "memory");
+// Points FS, which the compiled code leaves alone, at the environment, whose segment is at
+// offset 2Ch of the program segment prefix. Returns the environment's size in bytes, at most
+// 65,535, from its memory control block, the paragraph before it: the count of paragraphs at its
+// offset 3.
+inline uint16_t open_environment() {
+  uint16_t segment, paragraphs;
+  asm volatile("movw 0x2c, %0\n\t"
+               "dec %0\n\t"
+               "mov %0, %%fs\n\t"
+               "movw %%fs:3, %1\n\t"
+               "inc %0\n\t"
+               "mov %0, %%fs"
+               : "=&r"(segment), "=r"(paragraphs));
+  return paragraphs < 0x1000 ? paragraphs * 16 : 0xffff;
 }
 
-// The segment of the environment, from offset 2Ch of the program segment prefix.
-inline uint16_t environment_segment() {
-  uint16_t segment;
-  asm volatile("movw 0x2c, %0" : "=r"(segment));
-  return segment;
-}
+// A cursor over the environment where it lies, once open_environment has pointed FS at it.
+struct EnvironmentText {
+  uint16_t offset;
+
+  char operator[](uint16_t i) const {
+    char c;
+    asm volatile("movb %%fs:(%1), %0" : "=q"(c) : "r"(static_cast<uint32_t>(offset + i)));
+    return c;
+  }
+  char operator*() const { return (*this)[0]; }
+  EnvironmentText &operator++() {
+    ++offset;
+    return *this;
+  }
+  EnvironmentText operator+(uint16_t n) const { return {static_cast<uint16_t>(offset + n)}; }
+};

@@ -1,6 +1,7 @@
-// The DOS layer's plain logic, on the host: local time to the count of seconds, TZ, summer time,
-// text mode and the verdict on a write.
+// The DOS layer's plain logic, on the host: local time to the count of seconds, TZ and the
+// environment it is found in, summer time, text mode and the verdict on a write.
 #include "clock.h"
+#include "environment.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
@@ -121,38 +122,87 @@ TEST(DosClock, ReadsTzInTheDosForm) {
   EXPECT_EQ(zone_from_tz("CET-1CEST").west_seconds, -3600);
 }
 
-// A cursor over a string that counts its reads past the terminating NUL; there it finds a digit,
-// the byte most likely to lead a parser on.
-struct CheckedText {
-  const std::string *text;
-  size_t at;
-  int *reads_past_end;
-  char operator*() const {
-    if (at <= text->size())
-      return (*text)[at];
-    ++*reads_past_end;
-    return '5';
+// A cursor over memory of which only the first `readable` bytes may be read; it counts the reads
+// beyond them, and finds there what lies there.
+struct BoundedText {
+  const std::string *memory;
+  size_t readable;
+  int *reads_beyond;
+  size_t at = 0;
+
+  char operator[](size_t i) const {
+    if (at + i >= readable)
+      ++*reads_beyond;
+    return at + i < memory->size() ? (*memory)[at + i] : '\0';
   }
-  CheckedText &operator++() {
+  char operator*() const { return (*this)[0]; }
+  BoundedText &operator++() {
     ++at;
     return *this;
+  }
+  BoundedText operator+(size_t n) const {
+    BoundedText moved = *this;
+    moved.at += n;
+    return moved;
   }
 };
 
 TEST(DosClock, ReadsNothingOfTzPastItsEnd) {
   // Every text of up to nine bytes made of a letter, a digit, a colon and a minus: all the ways a
-  // value can stop short, "PST8:", "ABC-8:" and "AAA5:5" among them.
+  // value can stop short, "PST8:", "ABC-8:" and "AAA5:5" among them. After the NUL lies a digit,
+  // the byte most likely to lead a parser on.
   std::vector<std::string> texts = {""};
   for (size_t shorter = 0; texts[shorter].size() < 9; ++shorter)
     for (const char c : std::string("A5:-"))
       texts.push_back(texts[shorter] + c);
   for (const std::string &text : texts) {
-    int reads_past_end = 0;
+    const std::string memory = text + '\0' + '5';
+    int reads_beyond = 0;
     Zone through_cursor = {}, in_place = {};
-    const bool read = parse_tz(CheckedText{&text, 0, &reads_past_end}, through_cursor);
-    EXPECT_EQ(reads_past_end, 0) << '"' << text << '"';
+    const bool read =
+        parse_tz(BoundedText{&memory, text.size() + 1, &reads_beyond}, through_cursor);
+    EXPECT_EQ(reads_beyond, 0) << '"' << text << '"';
     EXPECT_EQ(read, parse_tz(text.c_str(), in_place)) << '"' << text << '"';
     EXPECT_EQ(through_cursor.west_seconds, in_place.west_seconds) << '"' << text << '"';
+  }
+}
+
+TEST(DosEnvironment, FindsTzAnywhereInTheBlockAndNothingBeyondIt) {
+  using namespace std::string_literals;
+  const std::string filler = "FILLER=" + std::string(4999, 'x') + '\0';
+  const struct {
+    std::string block;
+    const char *tz; // nullptr when there is none
+  } cases[] = {
+      {"TZ=CET-1CEST\0\0"s, "CET-1CEST"},
+      {"PATH=A:\\\0COMSPEC=A:\\COMMAND.COM\0TZ=EST5EDT\0\0"s, "EST5EDT"},
+      {"PATH=A:\\\0\0"s, nullptr},
+      {"\0"s, nullptr},
+      {""s, nullptr},
+      {"TZX=GMT0\0XTZ=GMT0\0T\0TZ\0TZ=GMT0\0\0"s, "GMT0"},
+      {"TZ=\0\0"s, ""},
+      {"A=1\0\0TZ=GMT0\0\0"s, nullptr}, // after the empty variable that ends the list
+      {"TZ=GMT0\0"s, "GMT0"},           // the block ends without the empty variable
+      {"A=1\0TZ=CET-1CEST"s, nullptr},  // the block ends inside the value
+      {"A=1\0TZ=CET-1"s, nullptr},
+      {"A=1\0TZ"s, nullptr},
+      {filler + "TZ=CET-1CEST" + '\0' + '\0', "CET-1CEST"},           // far past 4 KiB
+      {filler.substr(919) + "TZ=EST10EDT" + '\0' + '\0', "EST10EDT"}, // across byte 4,095
+  };
+  for (const auto &c : cases) {
+    // Beyond the block, memory left by an earlier program.
+    std::string memory = c.block;
+    memory += "TZ=EST5EDT\0\0"s;
+    int reads_beyond = 0;
+    const BoundedText block = {&memory, c.block.size(), &reads_beyond};
+    BoundedText value = block;
+    const bool found = find_tz(block, static_cast<uint16_t>(c.block.size()), value);
+    EXPECT_EQ(found, c.tz != nullptr) << c.block.substr(0, 40);
+    if (found && c.tz) {
+      EXPECT_EQ(memory.c_str() + value.at, std::string(c.tz));
+      zone_from_tz(value); // reads nothing beyond the block either
+    }
+    EXPECT_EQ(reads_beyond, 0) << c.block.substr(0, 40);
   }
 }
 

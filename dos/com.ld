@@ -1,5 +1,5 @@
-/* A flat .COM image: DOS loads it at offset 100h of one 64 KiB segment and puts the stack at
-   the top of that segment. */
+/* A flat .COM image: DOS loads it at offset 100h of one segment, and the start-up puts the
+   stack above .bss once it knows the memory block holds them. */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -11,8 +11,11 @@ SECTIONS
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
   .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
+  .stack (NOLOAD) : { . = ALIGN(4); . += 2048; __stack_top = .; }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 
-/* Leave 4 KiB under the top of the segment for the stack. */
-ASSERT(__bss_end <= 0xF000, "ALLABARN.COM outgrows a .COM: its image and data pass F000h")
+/* What the memory block must hold from the program segment prefix on, in paragraphs. */
+__memory_paragraphs = (__stack_top + 15) / 16;
+
+ASSERT(__stack_top < 0x10000, "ALLABARN.COM outgrows a .COM: its image, data and stack pass 64 KiB")

@@ -28,16 +28,11 @@ struct Output {
   size_t size = 0;
 
   void put(char c) {
-#ifndef ALLA_BARNEN_RAW_CP437
-    for (const Cp437Letter &letter : CP437_LETTERS) {
-      if (static_cast<unsigned char>(c) == letter.cp437) {
-        bytes[size++] = letter.utf8[0];
-        bytes[size++] = letter.utf8[1];
-        return;
-      }
-    }
-#endif
+#ifdef ALLA_BARNEN_RAW_CP437
     bytes[size++] = c;
+#else
+    put_utf8(c, [this](char byte) { bytes[size++] = byte; });
+#endif
   }
 };
 

@@ -6,6 +6,7 @@ function(install_compressed template name destination)
   string(REPLACE " " "\\ " prefix "${CMAKE_INSTALL_PREFIX}")
   set(GAMES_PATH "${prefix}/games")
   set(DOS_PATH "${prefix}/share/alla-barnen")
+  set(FORTUNE_PATH "${prefix}/share/games/fortunes/sv")
   configure_file("${template}" "${BINARY_DIR}/install/${name}" @ONLY)
   execute_process(COMMAND gzip -9nf "${BINARY_DIR}/install/${name}" COMMAND_ERROR_IS_FATAL ANY)
   file(INSTALL "${BINARY_DIR}/install/${name}.gz"

@@ -79,8 +79,13 @@ TEST(Fortune, StrfilesIndexLeadsToEveryJoke) {
 TEST(Fortune, OnlyASwedishLocaleDrawsOnItUnasked) {
   if (run({"unshare", "--map-root-user", "--mount", "true"}).status != 0)
     GTEST_SKIP() << "no mount namespace here";
-  const std::string stage = ::testing::TempDir() + "fortune-stage";
-  ASSERT_EQ(run({"rm", "-rf", stage}).status, 0);
+  std::string stage_template = ::testing::TempDir() + "fortune-stage-XXXXXX";
+  ASSERT_NE(mkdtemp(stage_template.data()), nullptr);
+  const std::string stage = stage_template;
+  struct Removal {
+    std::string path;
+    ~Removal() { run({"rm", "-rf", path}); }
+  } removal{stage};
   const Outcome installed =
       run({"cmake", "--install", BUILD_DIR, "--prefix", "/usr"}, {"DESTDIR=" + stage});
   ASSERT_EQ(installed.status, 0) << installed.err;

@@ -12,17 +12,12 @@ enum class Encoding { Cp437, Utf8 };
 inline std::string framed_entry(int index, Encoding encoding, const std::string &line_end = "\n") {
   std::string out = "Alla barnen ";
   for (const char *t = jokes[index]; *t; ++t) {
-    const unsigned char c = static_cast<unsigned char>(*t);
-    if (c == '\n') {
+    if (*t == '\n')
       out += line_end;
-      continue;
-    }
-    std::string letter(1, *t);
-    if (encoding == Encoding::Utf8)
-      for (const Cp437Letter &l : CP437_LETTERS)
-        if (l.cp437 == c)
-          letter = l.utf8;
-    out += letter;
+    else if (encoding == Encoding::Utf8)
+      put_utf8(*t, [&out](char byte) { out += byte; });
+    else
+      out += *t;
   }
   return out + "." + line_end;
 }

@@ -10,8 +10,12 @@ SECTIONS
   .text : { *(.start) *(.text .text.*) }
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
-  .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
-  .stack (NOLOAD) : { . = ALIGN(4); . += 2048; __stack_top = .; }
+  /* The stack lies above .bss, in the same section: a section of its own would be placed after
+     the image's last byte, over .bss. */
+  .bss (NOLOAD) : {
+    __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .;
+    . = ALIGN(4); . += 2048; __stack_top = .;
+  }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 

@@ -34,9 +34,10 @@ template <typename Text> bool skip_name(Text &text) {
 
 // Reads a digit onto the end of value; false when there is none.
 template <typename Text> bool read_digit(Text &text, int &value) {
-  if (!is_digit(*text))
+  const char c = *text;
+  if (!is_digit(c))
     return false;
-  value = value * 10 + (*text - '0');
+  value = value * 10 + (c - '0');
   ++text;
   return true;
 }
@@ -50,8 +51,8 @@ template <typename Text> bool parse_tz(Text text, Zone &zone) {
   using namespace tz_form;
   if (!skip_name(text))
     return false;
-  const bool east = *text == '-';
-  if (east || *text == '+')
+  const char sign = *text;
+  if (sign == '-' || sign == '+')
     ++text;
   int hours = 0, minutes = 0;
   if (!read_digit(text, hours))
@@ -65,7 +66,7 @@ template <typename Text> bool parse_tz(Text text, Zone &zone) {
   if (summer_time && (!skip_name(text) || *text != '\0'))
     return false;
   const int32_t offset = hours * 3600 + minutes * 60;
-  zone = {east ? -offset : offset, summer_time};
+  zone = {sign == '-' ? -offset : offset, summer_time};
   return true;
 }
 

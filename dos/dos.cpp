@@ -16,9 +16,9 @@ Zone zone_from_environment() {
 
 using Output = TextModeBuffer<OUTPUT_CAPACITY>;
 
-// Formats in text mode into output and writes it to handle in one call; returns what went wrong.
-const char *write_text(uint16_t handle, Output &output, const char *format, const char *text,
-                       int &count) {
+// Formats in text mode and writes it to handle in one call; returns what went wrong.
+const char *write_text(uint16_t handle, const char *format, const char *text, int &count) {
+  Output output;
   count = expand_format(format, text, [&output](char c) { output.put(c); });
   bool carry;
   const uint16_t ax = dos_write(handle, output.bytes, output.size, carry);
@@ -42,10 +42,9 @@ uint32_t clock_seconds() {
 }
 
 int print(const char *format, const char *text) {
-  Output output, message;
   int count;
-  if (const char *error = write_text(1, output, format, text, count)) {
-    write_text(2, message, "ALLABARN: write error: %s\n", error, count);
+  if (const char *error = write_text(1, format, text, count)) {
+    write_text(2, "ALLABARN: write error: %s\n", error, count);
     return -1;
   }
   return count;

@@ -36,9 +36,9 @@ inline uint16_t dos_write(uint16_t handle, const char *bytes, uint16_t count, bo
 }
 
 // Points FS, which the compiled code leaves alone, at the environment, whose segment is at
-// offset 2Ch of the program segment prefix. Returns the environment's size in bytes, at most
-// 65,535, from its memory control block, the paragraph before it: the count of paragraphs at its
-// offset 3.
+// offset 2Ch of the program segment prefix. Returns the environment's size in bytes from its
+// memory control block, the paragraph before it: the count of paragraphs at its offset 3. DOS
+// keeps an environment under 32 KiB; a larger block would only wrap to a smaller size.
 inline uint16_t open_environment() {
   uint16_t segment, paragraphs;
   asm volatile("movw 0x2c, %0\n\t"
@@ -48,16 +48,16 @@ inline uint16_t open_environment() {
                "inc %0\n\t"
                "mov %0, %%fs"
                : "=&r"(segment), "=r"(paragraphs));
-  return paragraphs < 0x1000 ? paragraphs * 16 : 0xffff;
+  return paragraphs * 16;
 }
 
 // A cursor over the environment where it lies, once open_environment has pointed FS at it.
 struct EnvironmentText {
-  uint16_t offset;
+  uint32_t offset;
 
-  char operator[](uint16_t i) const {
+  char operator[](uint32_t i) const {
     char c;
-    asm volatile("movb %%fs:(%1), %0" : "=q"(c) : "r"(static_cast<uint32_t>(offset + i)));
+    asm volatile("movb %%fs:(%1), %0" : "=q"(c) : "r"(offset + i));
     return c;
   }
   char operator*() const { return (*this)[0]; }
@@ -65,5 +65,5 @@ struct EnvironmentText {
     ++offset;
     return *this;
   }
-  EnvironmentText operator+(uint16_t n) const { return {static_cast<uint16_t>(offset + n)}; }
+  EnvironmentText operator+(uint32_t n) const { return {offset + n}; }
 };

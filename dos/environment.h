@@ -10,9 +10,9 @@
 // there and its value ends within the block; a variable that the end of the block cuts off ends
 // the search.
 template <typename Text> bool find_tz(Text block, uint16_t size, Text &value) {
-  uint16_t start = 0;
+  uint32_t start = 0;
   while (start < size && block[start]) {
-    uint16_t end = start;
+    uint32_t end = start;
     while (block[end])
       if (++end == size)
         return false;

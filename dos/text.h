@@ -8,10 +8,13 @@ template <int Capacity> struct TextModeBuffer {
   char bytes[Capacity];
   uint16_t size = 0;
 
+  // The count is kept in a local while the bytes are stored, as a store to bytes might alias it.
   void put(char c) {
+    uint16_t n = size;
     if (c == '\n')
-      bytes[size++] = '\r';
-    bytes[size++] = c;
+      bytes[n++] = '\r';
+    bytes[n++] = c;
+    size = n;
   }
 };
 

@@ -1,24 +1,19 @@
 // ALLABARN.COM run in DOSBox, headless, its clock pinned with libfaketime on the DOSBox process,
-// which takes its DOS date and time from the host's local time when it starts.
-#include "entry.h"
+// which takes its DOS date and time from the host's local time when it starts. LAUNCH.COM starts
+// it in environments of its making. Small memory blocks are tried on FreeDOS only: DOSBox itself
+// writes the first words of a .COM's stack at offset FFFAh of its segment however small its block,
+// and refuses a block that only just holds the image.
+#include "dos_expect.h"
 #include "process.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Runs batch in DOSBox at a DOS local time and returns the files it left, by name. The clock
 // starts at the moment and runs at a fifth of real speed: a frozen clock stalls DOSBox, and one at
@@ -31,6 +26,7 @@ std::map<std::string, std::string> run_in_dosbox(const std::string &local_time,
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(ALLABARN_COM, dir / "ALLABARN.COM");
+  fs::copy_file(LAUNCH_COM, dir / "LAUNCH.COM");
   std::ofstream(dir / "RUN.BAT", std::ios::binary) << batch << "EXIT\r\n";
   const Outcome dosbox =
       run({"faketime", "-f", "@" + local_time + " x0.2", "dosbox", "-conf", DOSBOX_CONF, "-c",
@@ -77,4 +73,23 @@ TEST(Dos, PrintsTheJokeOfAWinterMoment) {
   auto files = run_in_dosbox("1995-01-15 12:00:00", "@ECHO OFF\r\nALLABARN > WINTER.TXT\r\n");
   // 12:00 Pacific standard time is 20:00 UTC: the count 2,999,275,200, entry 336.
   EXPECT_EQ(files["WINTER.TXT"], framed_entry(336, Encoding::Cp437, "\r\n"));
+}
+
+TEST(Dos, FindsTzAnywhereInTheEnvironmentAndNothingBeyondIt) {
+  // What was read before: a stale TZ beyond a copy of the first 4 KiB, or TZ cut at byte 4,095.
+  const LocalTime summer = {1995, 6, 15, 12, 0, 0};
+  const std::string cet = joke_at(summer, "CET-1CEST"), est = joke_at(summer, "EST10EDT");
+  ASSERT_NE(joke_at(summer, "EST5EDT"), cet);
+  ASSERT_NE(joke_at(summer, "CET-1"), cet);
+  ASSERT_NE(joke_at(summer, "EST1"), est);
+  auto files =
+      run_in_dosbox("1995-06-15 12:00:00", "@ECHO OFF\r\n"
+                                           "LAUNCH E 5000 4900 CET-1CEST > PAST4K.TXT\r\n"
+                                           "LAUNCH E 5000 4087 CET-1CEST > ACROSS.TXT\r\n"
+                                           "LAUNCH E 5000 4088 EST10EDT > ACROSS10.TXT\r\n"
+                                           "LAUNCH E 32000 31980 CET-1CEST > AT32K.TXT\r\n");
+  EXPECT_EQ(described(files["PAST4K.TXT"]), described(cet));
+  EXPECT_EQ(described(files["ACROSS.TXT"]), described(cet));
+  EXPECT_EQ(described(files["ACROSS10.TXT"]), described(est));
+  EXPECT_EQ(described(files["AT32K.TXT"]), described(cet));
 }

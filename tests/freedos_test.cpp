@@ -3,53 +3,21 @@
 // brought out on the serial port, and the files written read back with mtools. LAUNCH.COM starts
 // it where a shell cannot: in environments and memory blocks of its making. Skipped where the
 // floppy is absent.
-#include "clock.h"
+#include "dos_expect.h"
 #include "process.h"
-#include "teller.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 Outcome mtools(const std::vector<std::string> &argv) { return run(argv, {"MTOOLS_SKIP_CHECK=1"}); }
 
 const LocalTime summer = {1995, 6, 15, 12, 0, 0}, winter = {1995, 1, 15, 12, 0, 0};
-
-// What the program prints for an entry of the built collection: code page 437, DOS line ends.
-std::string framed(int index) {
-  std::string out;
-  for (const char c : "Alla barnen " + std::string(jokes[index]) + ".\n")
-    out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-// What it prints at a DOS local time in the zone of a TZ value (empty: none).
-std::string joke_at(const LocalTime &moment, const char *tz) {
-  return framed(pick_index(dos_seconds(moment, zone_from_tz(tz))));
-}
-
-// Output as a failure shows it: the entry it is, or its bytes.
-std::string described(const std::string &output) {
-  for (int i = 0; i < JOKE_COUNT; ++i)
-    if (output == framed(i))
-      return "the joke of entry " + std::to_string(i);
-  std::string shown = output.size() > 80 ? "..." + output.substr(output.size() - 80) : output;
-  return '"' + shown + "\" (" + std::to_string(output.size()) + " bytes)";
-}
 
 // One run in the guest: its name (eight letters at most), the DOS local time and TZ (empty:
 // none) it runs at, and the command, which redirects its own output. What it must leave: the
@@ -176,15 +144,6 @@ protected:
   }
 };
 
-// What the memory block must hold for ALLABARN.COM, in paragraphs, from the linker's map.
-int memory_paragraphs() {
-  std::smatch found;
-  const std::string map = read_file(ALLABARN_COM ".map");
-  if (!std::regex_search(map, found, std::regex("0x([0-9a-f]+) +__memory_paragraphs =")))
-    return 0;
-  return std::stoi(found[1].str(), nullptr, 16);
-}
-
 } // namespace
 
 TEST_P(FreeDos, TellsTheJokeOfTheMoment) {
@@ -230,7 +189,7 @@ TEST_P(FreeDos, FindsTzAnywhereInTheEnvironmentAndNothingBeyondIt) {
 }
 
 TEST_P(FreeDos, EndsCleanlyInAMemoryBlockTooSmall) {
-  const int need = memory_paragraphs();
+  const int need = memory_paragraphs(ALLABARN_COM ".map");
   // The smallest block that the image and its program segment prefix fit in.
   const int smallest = static_cast<int>((fs::file_size(ALLABARN_COM) + 256 + 15) / 16);
   ASSERT_LT(smallest, need) << "no need found in " ALLABARN_COM ".map";

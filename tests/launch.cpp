@@ -164,13 +164,16 @@ const char *read_number(const char *s, uint16_t &value) {
 
 // A stale TZ, as an earlier program may leave it in free memory, a paragraph long.
 const char stale[17] = "TZ=EST5EDT\0XY=Z";
-alignas(16) char environment[32768];
+// The largest environment DOS takes, and room past it for a TZ from the command line, whose text
+// is at most 127 bytes.
+constexpr uint16_t largest_environment = 32767;
+alignas(16) char environment[largest_environment + 128];
 
 int run_in_environment(const char *arguments) {
   uint16_t size, at;
   const char *tz = skip_spaces(read_number(read_number(arguments, size), at));
-  if (size > sizeof environment - 1 || at < 3) {
-    write_error("LAUNCH: the environment must fit in 32 KiB, TZ at byte 3 or later\r\n");
+  if (size > largest_environment || at < 3 || at > size) {
+    write_error("LAUNCH: the environment must fit in 32 KiB, TZ from byte 3 to its size\r\n");
     return 4;
   }
   uint16_t paragraphs;

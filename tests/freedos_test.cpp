@@ -6,6 +6,7 @@
 #include "dos_expect.h"
 #include "process.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,11 +56,9 @@ protected:
   void SetUp() override {
     if (!fs::exists(FREEDOS_IMAGE))
       GTEST_SKIP() << "no FreeDOS boot floppy at " << FREEDOS_IMAGE;
-    dir = fs::temp_directory_path() /
-          ("freedos_test_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->test_case_name() +
-           std::to_string(std::hash<std::string>()(
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / ("freedos_test_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

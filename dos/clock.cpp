@@ -19,11 +19,11 @@ bool is_us_summer_time(const LocalTime &t, uint32_t days) {
   const bool before_change = t.hour < 2;
   // The day of the month of the last Sunday, up to and including this day; 0 or below when it
   // fell in the month before.
-  const int sunday = t.day - before_change - static_cast<int>((days - before_change) % 7);
+  const int8_t sunday = t.day - before_change - static_cast<int>((days - before_change) % 7);
   const bool from_2007 = t.year >= 2007;
-  const int start_month = from_2007 ? 3 : 4, end_month = from_2007 ? 11 : 10;
+  const uint8_t start_month = from_2007 ? 3 : 4, end_month = from_2007 ? 11 : 10;
   // Each change falls on the first Sunday on or after this day of its month.
-  const int start_from = from_2007 ? 8 : t.year >= 1987 ? 1 : 24, end_from = from_2007 ? 1 : 25;
+  const int8_t start_from = from_2007 ? 8 : t.year >= 1987 ? 1 : 24, end_from = from_2007 ? 1 : 25;
   if (t.month == start_month)
     return sunday >= start_from;
   if (t.month == end_month)

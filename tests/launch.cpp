@@ -85,10 +85,21 @@ bool resize(uint16_t segment, uint16_t paragraphs) {
   return !carry;
 }
 
-// Every paragraph of the blocks from segment on filled with the same 16 bytes.
+// Every paragraph of the blocks from segment on filled with the same 16 bytes: the first from
+// bytes, each further stretch, up to 64 KiB, copied from those already filled.
 void fill(uint16_t segment, uint16_t paragraphs, const char (&bytes)[17]) {
-  for (uint16_t i = 0; i < paragraphs; ++i)
-    far_copy(segment + i, 0, data_segment(), reinterpret_cast<uintptr_t>(bytes), 16);
+  if (paragraphs == 0)
+    return;
+  far_copy(segment, 0, data_segment(), reinterpret_cast<uintptr_t>(bytes), 16);
+  for (uint16_t filled = 1; filled < paragraphs;) {
+    uint16_t stretch = paragraphs - filled;
+    if (stretch > filled)
+      stretch = filled;
+    if (stretch > 0xfff)
+      stretch = 0xfff;
+    far_copy(segment + filled, 0, segment, 0, stretch * 16);
+    filled += stretch;
+  }
 }
 
 // Whether every paragraph from segment on still holds the 16 bytes.

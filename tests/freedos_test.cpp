@@ -157,6 +157,9 @@ TEST_P(FreeDos, TellsTheJokeOfTheMoment) {
       {"CET", summer, "CET-1CEST", "ALLABARN > CET.TXT", "CET.TXT", joke_at(summer, "CET-1CEST"),
        "", 0},
       {"UNREAD", summer, "NOT A ZONE", "ALLABARN > UNREAD.TXT", "UNREAD.TXT", pacific, "", 0},
+      // Values that end in a colon were once read past their end.
+      {"COLON", summer, "PST8:", "ALLABARN > COLON.TXT", "COLON.TXT", pacific, "", 0},
+      {"EASTCOLN", summer, "ABC-8:", "ALLABARN > EASTCOLN.TXT", "EASTCOLN.TXT", pacific, "", 0},
       {"WINTER", winter, "", "ALLABARN > WINTER.TXT", "WINTER.TXT", joke_at(winter, ""), "", 0},
   });
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -209,4 +210,57 @@ TEST(Collection, NoTwoTextsOrPunchLinesAlike) {
     EXPECT_TRUE(punch_lines.emplace(second_line(i), i).second)
         << i << " repeats the punch line of " << punch_lines[second_line(i)];
   }
+}
+
+namespace {
+
+// Every child a text excepts: both of a pair, the family of "familjen".
+std::vector<std::string_view> excepted_names(int i) {
+  std::string_view line = first_line(i);
+  line = line.substr(line.rfind(" utom ") + 6);
+  line.remove_suffix(1);
+  for (std::string_view marker : {"lille ", "lilla ", "feta ", "familjen "})
+    if (line.starts_with(marker))
+      line.remove_prefix(marker.size());
+  if (const size_t pair = line.find(" och "); pair != std::string_view::npos)
+    return {line.substr(0, pair), line.substr(pair + 5)};
+  return {line};
+}
+
+std::string_view rhyme_word(int i) {
+  const std::string_view line = second_line(i);
+  return line.substr(line.rfind(' ') + 1);
+}
+
+} // namespace
+
+TEST(Collection, NoNameMoreThanTwiceAndNoNameTwiceOnOneRhyme) {
+  std::map<std::string_view, std::vector<int>> uses;
+  std::map<std::pair<std::string_view, std::string_view>, int> rhymes;
+  for (int i = 0; i < JOKE_COUNT; ++i) {
+    if (is_speech(i))
+      continue;
+    for (const std::string_view excepted : excepted_names(i)) {
+      uses[excepted].push_back(i);
+      const auto [earlier, fresh] = rhymes.emplace(std::pair(excepted, rhyme_word(i)), i);
+      EXPECT_TRUE(fresh) << i << " rhymes " << excepted << " on " << rhyme_word(i) << " as "
+                         << earlier->second << " does";
+    }
+  }
+  for (const auto &[excepted, entries] : uses)
+    EXPECT_LE(entries.size(), 2u) << excepted << " is excepted in " << entries.size() << " texts";
+}
+
+TEST(Collection, StockReasonsStandAtMostFiveTimesInAll) {
+  const std::string_view stock[] = {
+      "hade tappat", "har tappat", "hade gl\x94mt",    "har gl\x94mt",
+      "hade ont i",  "har ont i",  "orkade inte",      "orkar inte",
+      "hade redan",  "har redan",  "kunde inte sluta", "kan inte sluta",
+  };
+  std::vector<int> found;
+  for (int i = 0; i < JOKE_COUNT; ++i)
+    for (const std::string_view reason : stock)
+      if (second_line(i).find(reason) != std::string_view::npos)
+        found.push_back(i);
+  EXPECT_LE(found.size(), 5u) << "stock reasons in " << testing::PrintToString(found);
 }

@@ -73,3 +73,15 @@ inline Outcome run(const std::vector<std::string> &argv, const std::vector<std::
     result.status = WEXITSTATUS(wstatus);
   return result;
 }
+
+#ifdef LIBFAKETIME
+// Runs argv as run() does, its clock pinned at moment by libfaketime preloaded directly. The
+// faketime wrapper is not used: it refuses to start when a shared-memory file that an earlier,
+// killed wrapper left behind happens to bear its process id.
+inline Outcome run_at(const std::string &moment, const std::vector<std::string> &argv,
+                      std::vector<std::string> env = {}, Stdout stdout_mode = Stdout::Pipe) {
+  env.push_back("LD_PRELOAD=" LIBFAKETIME);
+  env.push_back("FAKETIME=" + moment);
+  return run(argv, env, stdout_mode);
+}
+#endif

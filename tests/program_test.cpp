@@ -12,10 +12,10 @@ namespace {
 Outcome tell_at(const std::string &program, const std::string &moment,
                 const std::vector<std::string> &args = {}, std::vector<std::string> env = {},
                 Stdout stdout_mode = Stdout::Pipe) {
-  std::vector<std::string> argv = {"faketime", "-f", moment, program};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   env.insert(env.begin(), "TZ=UTC");
-  return run(argv, env, stdout_mode);
+  return run_at(moment, argv, env, stdout_mode);
 }
 
 const std::string noon_in_california_1995 = "1995-06-15 19:00:00";
@@ -93,8 +93,8 @@ TEST(Program, TheWriteDecidesTheStatusAndTheMessage) {
       {"retval=5:when=1", Stdout::Pipe, 0, joke.substr(5), ""},
   };
   for (const auto &c : cases) {
-    // Without faketime where standard output is closed: its wrapper opens files of its own,
-    // which may take the free descriptor 1.
+    // Without libfaketime where standard output is closed: it opens files of its own, which may
+    // take the free descriptor 1.
     const Outcome outcome =
         c.injection.empty()
             ? run({ALLA_BARNEN}, {}, c.stdout_mode)

@@ -37,14 +37,14 @@ TEST(Windows, PrintsTheHostsJokeOfTheSameSecondInUtf8WithCrLf) {
       // The 32-bit count of seconds since 1899-12-31 wraps to 0 here.
       {"2036-02-06 06:28:16", framed_entry(38, Encoding::Utf8, "\r\n")},
       {"2040-01-01 00:00:00",
-       with_crlf(run({"faketime", "-f", "2040-01-01 00:00:00", ALLA_BARNEN}, {"TZ=UTC"}).out)},
+       with_crlf(run_at("2040-01-01 00:00:00", {ALLA_BARNEN}, {"TZ=UTC"}).out)},
   };
   for (const auto &c : cases) {
     const Outcome windows = tell_on_windows(c.moment);
     EXPECT_EQ(windows.out, c.expected) << c.moment;
     EXPECT_EQ(windows.err, "");
     EXPECT_EQ(windows.status, 0);
-    const Outcome host = run({"faketime", "-f", c.moment, ALLA_BARNEN}, {"TZ=UTC"});
+    const Outcome host = run_at(c.moment, {ALLA_BARNEN}, {"TZ=UTC"});
     EXPECT_EQ(windows.out, with_crlf(host.out)) << c.moment;
   }
 }

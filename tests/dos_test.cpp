@@ -28,10 +28,10 @@ std::map<std::string, std::string> run_in_dosbox(const std::string &local_time,
   fs::copy_file(ALLABARN_COM, dir / "ALLABARN.COM");
   fs::copy_file(LAUNCH_COM, dir / "LAUNCH.COM");
   std::ofstream(dir / "RUN.BAT", std::ios::binary) << batch << "EXIT\r\n";
-  const Outcome dosbox =
-      run({"faketime", "-f", "@" + local_time + " x0.2", "dosbox", "-conf", DOSBOX_CONF, "-c",
-           "mount c " + dir.string(), "-c", "c:", "-c", "RUN.BAT"},
-          {"TZ=UTC", "SDL_VIDEODRIVER=dummy"});
+  const Outcome dosbox = run_at("@" + local_time + " x0.2",
+                                {"dosbox", "-conf", DOSBOX_CONF, "-c", "mount c " + dir.string(),
+                                 "-c", "c:", "-c", "RUN.BAT"},
+                                {"TZ=UTC", "SDL_VIDEODRIVER=dummy"});
   std::map<std::string, std::string> files;
   for (const fs::directory_entry &entry : fs::directory_iterator(dir))
     files[entry.path().filename().string()] = read_file(entry.path());

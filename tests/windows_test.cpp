@@ -9,13 +9,10 @@
 
 namespace {
 
-std::vector<std::string> wine_env(const std::string &moment) {
-  return {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "TZ=UTC", "LD_PRELOAD=" LIBFAKETIME,
-          "FAKETIME=" + moment};
-}
+const std::vector<std::string> wine_env = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "TZ=UTC"};
 
-Outcome tell_on_windows(const std::string &moment, Stdout stdout_mode = Stdout::Pipe) {
-  return run({"wine", ALLA_BARNEN_EXE}, wine_env(moment), stdout_mode);
+Outcome tell_on_windows(const std::string &moment) {
+  return run_at(moment, {"wine", ALLA_BARNEN_EXE}, wine_env);
 }
 
 std::string with_crlf(const std::string &text) {
@@ -52,11 +49,12 @@ TEST(Windows, PrintsTheHostsJokeOfTheSameSecondInUtf8WithCrLf) {
 // Wine's console stands on a terminal here and uses code page 437, so bytes written to it as
 // UTF-8 would come out garbled: only the UTF-16 console output shows the letters right.
 TEST(Windows, ShowsTheSwedishLettersOnAConsole) {
-  std::vector<std::string> env = wine_env("1995-06-15 19:06:57");
+  std::vector<std::string> env = wine_env;
   env.push_back("LANG=C.UTF-8");
   env.push_back("LC_ALL=C.UTF-8");
   const Outcome console =
-      run({"script", "-qec", std::string("wine ") + ALLA_BARNEN_EXE, "/dev/null"}, env);
+      run_at("1995-06-15 19:06:57",
+             {"script", "-qec", std::string("wine ") + ALLA_BARNEN_EXE, "/dev/null"}, env);
   EXPECT_EQ(console.status, 0);
   std::string shown;
   for (size_t i = 0; i < console.out.size(); ++i) {
@@ -71,8 +69,7 @@ TEST(Windows, ShowsTheSwedishLettersOnAConsole) {
 TEST(Windows, AFailedWriteIsReportedWithStatus1) {
   // Run without libfaketime, which opens files of its own that may take the free descriptor 1.
   for (const Stdout stdout_mode : {Stdout::DevFull, Stdout::Closed}) {
-    const Outcome failed =
-        run({"wine", ALLA_BARNEN_EXE}, {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all"}, stdout_mode);
+    const Outcome failed = run({"wine", ALLA_BARNEN_EXE}, wine_env, stdout_mode);
     EXPECT_EQ(failed.status, 1) << failed.out;
     const std::string prefix = "alla-barnen: write error: ";
     EXPECT_TRUE(failed.err.starts_with(prefix)) << failed.err;

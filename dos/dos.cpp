@@ -43,7 +43,15 @@ uint32_t clock_seconds() {
 
 int print(const char *format, const char *text) {
   int count;
-  if (const char *error = write_text(1, format, text, count)) {
+  const char *error = write_text(1, format, text, count);
+  // Written to a file, the bytes may still wait in DOS's buffers, and a disk that refuses them
+  // would be known only after the exit status is given.
+  if (!error && !dos_is_device(1)) {
+    bool carry;
+    const uint16_t ax = dos_flush(1, carry);
+    error = write_error(carry, ax, 0);
+  }
+  if (error) {
     write_text(2, "ALLABARN: write error: %s\n", error, count);
     return -1;
   }

@@ -35,6 +35,39 @@ inline uint16_t dos_write(uint16_t handle, const char *bytes, uint16_t count, bo
   return ax;
 }
 
+// AX=4400h: whether handle is a device rather than a file, bit 7 of its device information.
+inline bool dos_is_device(uint16_t handle) {
+  uint16_t ax = 0x4400, dx;
+  asm volatile("int $0x21" : "+a"(ax), "=d"(dx) : "b"(handle) : "cc");
+  return dx & 0x80;
+}
+
+// AH=45h, then AH=3Eh: closing a duplicate of a file's handle makes DOS write to the disk what
+// it still holds of the file, on every version. Returns AX: when carry is set, the error code,
+// which for a failed close is the extended one (AH=59h, DOS 3.0 and later; it destroys all but
+// AX, BX and CX, DS and ES among them), since the close's own may not name the cause.
+inline uint16_t dos_flush(uint16_t handle, bool &carry) {
+  uint16_t ax = 0x4500;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(handle) : "memory");
+  if (carry)
+    return ax;
+  const uint16_t duplicate = ax;
+  ax = 0x3e00;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(duplicate) : "memory");
+  if (carry)
+    asm volatile("push %%ds\n\t"
+                 "push %%es\n\t"
+                 "push %%bp\n\t"
+                 "int $0x21\n\t"
+                 "pop %%bp\n\t"
+                 "pop %%es\n\t"
+                 "pop %%ds"
+                 : "=a"(ax)
+                 : "a"(0x5900), "b"(0)
+                 : "cx", "dx", "si", "di", "memory");
+  return ax;
+}
+
 // Points FS, which the compiled code leaves alone, at the environment, whose segment is at
 // offset 2Ch of the program segment prefix. Returns the environment's size in bytes from its
 // memory control block, the paragraph before it: the count of paragraphs at its offset 3. DOS

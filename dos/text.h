@@ -22,6 +22,9 @@ template <int Capacity> struct TextModeBuffer {
 // nullptr when every byte was written.
 inline const char *write_error(bool carry, uint16_t ax, uint16_t requested) {
   if (carry)
-    return ax == 5 ? "access denied" : ax == 6 ? "invalid handle" : "failed";
+    return ax == 5    ? "access denied"
+           : ax == 6  ? "invalid handle"
+           : ax == 19 ? "disk write-protected"
+                      : "failed";
   return ax < requested ? "disk full" : nullptr;
 }

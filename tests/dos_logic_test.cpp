@@ -5,14 +5,15 @@
 #include "text.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <time.h>
 #include <vector>
 
 TEST(DosClock, CountsSecondsSince1899InTheZone) {
-  const Zone cet = {-3600, true}, gmt = {0, false}, india = {-19800, false},
-             newfoundland = {12600, true};
+  const Zone cet = zone_from_tz("CET-1CEST"), gmt = zone_from_tz("GMT0"),
+             india = zone_from_tz("IST-5:30"), newfoundland = zone_from_tz("NST3:30NDT");
   const struct {
     LocalTime local;
     Zone zone;
@@ -59,67 +60,143 @@ TEST(DosClock, CountsSecondsSince1899InTheZone) {
   }
 }
 
-// Every hour the DOS clock can show, and the second before it, checked against the system's zone
-// database for the same zone.
-TEST(DosClock, AgreesWithTheZoneDatabaseOnPacificTimeFrom1980To2107) {
-  setenv("TZ", ":PST8PDT", 1);
+// How many of the hours the DOS clock can show, and the seconds before them, the DOS count in
+// zone differs from the system's for TZ set to tz; the first few are reported.
+int mismatches_with_the_system(const char *tz, const Zone &zone) {
+  setenv("TZ", tz, 1);
   tzset();
-  const time_t from = 315561600, to = 4354819200; // 1980-01-01 and 2108-01-01, 08:00 UTC
+  const time_t from = 315532800, to = 4354819200; // 1980-01-01 and 2108-01-01, 00:00 UTC
+  const int32_t summer_shift = zone.west_seconds - zone.summer_west_seconds;
   int mismatches = 0;
   for (time_t hour = from; hour < to; hour += 3600) {
     for (const time_t unix_time : {hour - 1, hour}) {
-      tm local, hour_before;
+      tm local, before;
       localtime_r(&unix_time, &local);
-      const time_t earlier = unix_time - 3600;
-      localtime_r(&earlier, &hour_before);
-      // The hour told twice when summer time ends is read as its summer-time telling.
-      const bool told_twice = !local.tm_isdst && hour_before.tm_isdst;
+      const time_t earlier = unix_time - summer_shift;
+      localtime_r(&earlier, &before);
+      // The time told twice when summer time ends is read as its summer-time telling.
+      const bool told_twice = !local.tm_isdst && before.tm_isdst;
       const uint32_t expected =
-          static_cast<uint32_t>(unix_time + 2209075200 - (told_twice ? 3600 : 0));
+          static_cast<uint32_t>(unix_time + 2209075200 - (told_twice ? summer_shift : 0));
       const LocalTime t = {
           static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
           static_cast<uint8_t>(local.tm_mday),         static_cast<uint8_t>(local.tm_hour),
           static_cast<uint8_t>(local.tm_min),          static_cast<uint8_t>(local.tm_sec)};
       if (t.year < 1980 || t.year > 2107)
         continue;
-      const uint32_t seconds = dos_seconds(t, PACIFIC);
-      if (seconds != expected && ++mismatches <= 10)
-        ADD_FAILURE() << t.year << "-" << +t.month << "-" << +t.day << " " << +t.hour << ":"
-                      << +t.minute << ":" << +t.second << (local.tm_isdst ? " PDT" : " PST") << ": "
-                      << seconds << ", the zone database says " << expected;
+      const uint32_t seconds = dos_seconds(t, zone);
+      if (seconds != expected && ++mismatches <= 5)
+        ADD_FAILURE() << tz << " at " << t.year << "-" << +t.month << "-" << +t.day << " "
+                      << +t.hour << ":" << +t.minute << ":" << +t.second
+                      << (local.tm_isdst ? " summer" : " standard") << ": " << seconds
+                      << ", the system says " << expected;
     }
   }
-  EXPECT_EQ(mismatches, 0);
   unsetenv("TZ");
   tzset();
+  return mismatches;
 }
 
-TEST(DosClock, ReadsTzInTheDosForm) {
+// Pacific time by the zone database, which has the United States' rules of every year.
+TEST(DosClock, AgreesWithTheZoneDatabaseOnPacificTimeFrom1980To2107) {
+  EXPECT_EQ(mismatches_with_the_system(":PST8PDT", PACIFIC), 0);
+}
+
+// A rule written after the names is followed as the system's C library follows it, for zones
+// north and south of the equator, changes at odd times, and summer time more than an hour ahead.
+TEST(DosClock, FollowsASummerTimeRuleAsTheSystemDoes) {
+  for (const char *tz : {
+           "CET-1CEST,M3.5.0,M10.5.0/3",
+           "EST5EDT,M4.1.0,M10.5.0",
+           "EST5EDT4,M3.2.0/2:00:00,M11.1.0/2:00:00",
+           "NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01",
+           "AEST-10AEDT,M10.1.0,M4.1.0/3",
+           "NZST-12NZDT-13,M9.5.0,M4.1.0/3",
+           "ABC3ABD1,M3.5.0/1:30:15,M10.5.0/0",
+           "XYZ-2:30:30XYS-3:30:30,M2.5.6/23,M12.5.6/22",
+       }) {
+    Zone zone;
+    ASSERT_TRUE(parse_tz(tz, zone)) << tz;
+    ASSERT_TRUE(zone.own_rule) << tz;
+    EXPECT_EQ(mismatches_with_the_system(tz, zone), 0);
+  }
+}
+
+// A zone as the table below writes it: standard time west of UTC in seconds, then summer
+// time's, by the United States' rules or the months, weeks, weekdays and times of a rule.
+std::string told(const Zone &zone) {
+  std::ostringstream text;
+  text << zone.west_seconds;
+  if (zone.summer_time)
+    text << " summer " << zone.summer_west_seconds;
+  if (zone.summer_time && !zone.own_rule)
+    text << " US";
+  for (const SummerChange &change : {zone.rule.start, zone.rule.end}) {
+    const auto [month, week, weekday] = change.month_week_weekday;
+    if (zone.summer_time && zone.own_rule)
+      text << " " << +month << "." << +week << "." << +weekday << "/" << change.seconds;
+  }
+  return text.str();
+}
+
+TEST(DosClock, ReadsTzInEveryFormDosUsersWrite) {
   const struct {
-    const char *tz;
-    int32_t west_seconds;
-    bool summer_time;
+    const char *tz, *zone;
   } valid[] = {
-      {"PST8PDT", 28800, true},   {"EST5EDT", 18000, true},    {"GMT0", 0, false},
-      {"CET-1CEST", -3600, true}, {"IST-5:30", -19800, false}, {"NST3:30NDT", 12600, true},
-      {"EST+5", 18000, false},    {"utc0", 0, false},          {"AEST-10AEDT", -36000, true},
-      {"XYZ24", 86400, false},
+      {"PST8PDT", "28800 summer 25200 US"},
+      {"EST5EDT", "18000 summer 14400 US"},
+      {"CET-1CEST", "-3600 summer -7200 US"},
+      {"GMT0", "0"},
+      {"utc0", "0"},
+      {"EST+5", "18000"},
+      {"IST-5:30", "-19800"},
+      {"NST3:30NDT", "12600 summer 9000 US"},
+      {"AEST-10AEDT", "-36000 summer -39600 US"},
+      {"XYZ24", "86400"},
+      // Seconds in the offset; a name alone is UTC.
+      {"EST5:00:00EDT", "18000 summer 14400 US"},
+      {"ABC-1:02:03", "-3723"},
+      {"UTC", "0"},
+      {"GMT", "0"},
+      // What follows the summer-time name: its own offset, a rule, both; or, when it does not
+      // read whole, nothing.
+      {"EST5EDT4", "18000 summer 14400 US"},
+      {"EST5EDT3", "18000 summer 10800 US"},
+      {"NZST-12NZDT-13", "-43200 summer -46800 US"},
+      {"EST5EDT,M4.1.0,M10.5.0", "18000 summer 14400 4.1.0/7200 10.5.0/7200"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "-3600 summer -7200 3.5.0/7200 10.5.0/10800"},
+      {"EST5EDT4,M3.2.0/2:00:00,M11.1.0/2:00:00", "18000 summer 14400 3.2.0/7200 11.1.0/7200"},
+      {"NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01", "12600 summer 9000 3.2.0/60 11.1.0/60"},
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", "-36000 summer -39600 10.1.0/7200 4.1.0/10800"},
+      {"ABC3ABD1,M12.5.6/-1:30,M1.1.0/+24", "10800 summer 3600 12.5.6/-5400 1.1.0/86400"},
+      {"EST5EDT,M4.1.0", "18000 summer 14400 US"},
+      {"EST5EDT,M4.1.0,M10.5.0,", "18000 summer 14400 US"},
+      {"EST5EDT,M13.1.0,M10.5.0", "18000 summer 14400 US"},
+      {"EST5EDT,M0.1.0,M10.5.0", "18000 summer 14400 US"},
+      {"EST5EDT,M4.6.0,M10.5.0", "18000 summer 14400 US"},
+      {"EST5EDT,M4.0.0,M10.5.0", "18000 summer 14400 US"},
+      {"EST5EDT,M4.1.7,M10.5.0", "18000 summer 14400 US"},
+      {"EST5EDT,M4.1.0/25,M10.5.0", "18000 summer 14400 US"},
+      {"EST5EDT,J60,J300", "18000 summer 14400 US"},
+      {"EST5EDT,M4.1.0,M10.5.0 ", "18000 summer 14400 US"},
+      {"EST5EDT 4", "18000 summer 14400 US"},
+      {"EST5EDT4:3", "18000 summer 14400 US"},
+      {"PST8PDT7", "28800 summer 25200 US"},
   };
   for (const auto &c : valid) {
-    Zone zone = {};
+    Zone zone;
     ASSERT_TRUE(parse_tz(c.tz, zone)) << c.tz;
-    EXPECT_EQ(zone.west_seconds, c.west_seconds) << c.tz;
-    EXPECT_EQ(zone.summer_time, c.summer_time) << c.tz;
+    EXPECT_EQ(told(zone), c.zone) << c.tz;
   }
-  for (const char *tz : {"", "PST", "8PDT", "PS8PDT", "PST8PD", "PST25", "PST8:60", "PST8:3",
-                         "PST8:300", "PST8PDT7", "PST 8", "PST8 PDT", "PST-", "PST123", "P5T8"}) {
+  // Only these count as none, and give Pacific time.
+  for (const char *tz :
+       {"",       "PS",       "8PDT",       "PS8PDT",   "PST8PD", "PST25",     "PST8:60",
+        "PST8:3", "PST8:300", "PST8:00:60", "PST8:00:", "PST 8",  "PST8 PDT",  "PST-",
+        "PST123", "P5T8",     "PST:",       "PST8:",    "UTC+",   "NOT A ZONE"}) {
     Zone zone;
     EXPECT_FALSE(parse_tz(tz, zone)) << tz;
-    const Zone fallback = zone_from_tz(tz);
-    EXPECT_EQ(fallback.west_seconds, PACIFIC.west_seconds) << tz;
-    EXPECT_EQ(fallback.summer_time, PACIFIC.summer_time) << tz;
+    EXPECT_EQ(told(zone_from_tz(tz)), told(PACIFIC)) << tz;
   }
-  EXPECT_EQ(zone_from_tz("CET-1CEST").west_seconds, -3600);
 }
 
 // A cursor over memory of which only the first `readable` bytes may be read; it counts the reads

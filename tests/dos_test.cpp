@@ -69,6 +69,22 @@ TEST(Dos, PrintsTheJokeOfASummerMomentWithAndWithoutTz) {
   EXPECT_EQ(files["CET.TXT"], framed_entry(450, Encoding::Cp437, "\r\n"));
 }
 
+// TZ forms read as none before: seconds in the offset, a name alone, a rule after the names.
+TEST(Dos, ReadsTzInTheFormsDosUsersWrite) {
+  const LocalTime summer = {1995, 6, 15, 12, 0, 0};
+  const std::string pacific = joke_at(summer, "");
+  const char *forms[] = {"EST5:00:00EDT", "UTC", "CET-1CEST,M3.5.0,M10.5.0/3"};
+  std::string batch = "@ECHO OFF\r\n";
+  for (size_t i = 0; i < std::size(forms); ++i) {
+    ASSERT_NE(joke_at(summer, forms[i]), pacific) << forms[i];
+    batch += "SET TZ=" + std::string(forms[i]) + "\r\nALLABARN > " + std::to_string(i) + ".TXT\r\n";
+  }
+  auto files = run_in_dosbox("1995-06-15 12:00:00", batch);
+  for (size_t i = 0; i < std::size(forms); ++i)
+    EXPECT_EQ(described(files[std::to_string(i) + ".TXT"]), described(joke_at(summer, forms[i])))
+        << forms[i];
+}
+
 TEST(Dos, PrintsTheJokeOfAWinterMoment) {
   auto files = run_in_dosbox("1995-01-15 12:00:00", "@ECHO OFF\r\nALLABARN > WINTER.TXT\r\n");
   // 12:00 Pacific standard time is 20:00 UTC: the count 2,999,275,200, entry 336.

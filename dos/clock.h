@@ -137,10 +137,12 @@ template <typename Text> bool parse_tz(Text text, Zone &zone) {
   if (!skip_name(text))
     return false;
   zone.summer_time = true;
-  zone.summer_west_seconds = zone.west_seconds - 3600;
-  Zone whole = zone;
-  if (read_summer(text, whole))
-    zone = whole;
+  const int32_t an_hour_ahead = zone.west_seconds - 3600;
+  zone.summer_west_seconds = an_hour_ahead;
+  if (!read_summer(text, zone)) {
+    zone.summer_west_seconds = an_hour_ahead;
+    zone.own_rule = false;
+  }
   return true;
 }
 

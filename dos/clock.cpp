@@ -49,7 +49,10 @@ bool is_summer_time(uint32_t local, uint32_t year, const SummerRule &rule) {
 uint32_t dos_seconds(const LocalTime &t, const Zone &zone) {
   const uint32_t local = days_since_1899_12_31(t.year, t.month, t.day) * 86400 + t.hour * 3600u +
                          t.minute * 60u + t.second;
-  const SummerRule &rule = zone.own_rule ? zone.rule : US_RULES[(t.year < 2007) + (t.year < 1987)];
+  const SummerRule &rule = zone.own_rule    ? zone.rule
+                           : t.year >= 2007 ? US_RULES[0]
+                           : t.year >= 1987 ? US_RULES[1]
+                                            : US_RULES[2];
   const bool summer = zone.summer_time && is_summer_time(local, t.year, rule);
   return local + static_cast<uint32_t>(summer ? zone.summer_west_seconds : zone.west_seconds);
 }

@@ -6,7 +6,6 @@
 #include "dos_expect.h"
 #include "process.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -49,22 +48,22 @@ std::string batch_of(const std::vector<GuestRun> &runs) {
   return batch + "QUIT\r\n";
 }
 
+// A path as a value in a QEMU -drive option, in which a comma separates options unless doubled.
+std::string qemu_value(const fs::path &path) {
+  std::string value;
+  for (const char c : path.string())
+    value += c == ',' ? std::string(",,") : std::string(1, c);
+  return value;
+}
+
 class FreeDos : public ::testing::TestWithParam<std::string> {
 protected:
-  fs::path dir;
+  PrivateDir private_dir;
+  const fs::path &dir = private_dir.path;
 
   void SetUp() override {
     if (!fs::exists(FREEDOS_IMAGE))
       GTEST_SKIP() << "no FreeDOS boot floppy at " << FREEDOS_IMAGE;
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / ("freedos_test_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!dir.empty())
-      fs::remove_all(dir);
   }
 
   // A second floppy with no free cluster: SHORT.TXT, of dots, fills it, and its last cluster has
@@ -91,8 +90,8 @@ protected:
     fs::copy_file(FREEDOS_IMAGE, floppy);
     fs::permissions(floppy, fs::perms::owner_write, fs::perm_options::add);
     std::ofstream(dir / "AUTOEXEC.BAT", std::ios::binary) << batch_of(runs);
-    // mov al, 0; out f4h, al
-    std::ofstream(dir / "QUIT.COM", std::ios::binary) << std::string("\xb0\x00\xe6\xf4", 4);
+    // mov al, 1; out f4h, al
+    std::ofstream(dir / "QUIT.COM", std::ios::binary) << std::string("\xb0\x01\xe6\xf4", 4);
     const Outcome copied =
         mtools({"mcopy", "-o", "-i", floppy.string(), (dir / "AUTOEXEC.BAT").string(),
                 (dir / "QUIT.COM").string(), ALLABARN_COM, LAUNCH_COM, "::"});
@@ -103,16 +102,16 @@ protected:
         "-cpu", GetParam(),
         // Instructions count the time, so each run is repeatable and lands in its second.
         "-icount", "shift=3,sleep=off", "-rtc", "base=1995-06-15T11:00:00,clock=vm", "-drive",
-        "if=floppy,index=0,format=raw,file=" + floppy.string(), "-boot", "a", "-device",
+        "if=floppy,index=0,format=raw,file=" + qemu_value(floppy), "-boot", "a", "-device",
         "isa-debug-exit,iobase=0xf4,iosize=0x04", "-serial",
         "file:" + (dir / "console.txt").string()};
     if (fs::exists(second)) {
       qemu.push_back("-drive");
-      qemu.push_back("if=floppy,index=1,format=raw,file=" + second.string());
+      qemu.push_back("if=floppy,index=1,format=raw,file=" + qemu_value(second));
     }
     const Outcome guest = run(qemu);
-    // The exit port ends QEMU with the status 2 * value + 1.
-    EXPECT_EQ(guest.status, 1) << "QEMU did not end by itself: " << guest.err;
+    // The exit port ends QEMU with the status 2 * value + 1, which QEMU's own errors (1) are not.
+    EXPECT_EQ(guest.status, 3) << "QEMU did not end by itself: " << guest.err;
 
     std::map<std::string, std::string> files; // "B:" before the names from the second disk
     for (const auto &[disk, drive] : {std::pair{floppy, ""}, {second, "B:"}}) {

@@ -20,22 +20,18 @@ namespace fs = std::filesystem;
 // full speed lets the reading slip into the next second.
 std::map<std::string, std::string> run_in_dosbox(const std::string &local_time,
                                                  const std::string &batch) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("dos_test_" + std::to_string(getpid()) + "_" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const PrivateDir private_dir;
+  const fs::path &dir = private_dir.path;
   fs::copy_file(ALLABARN_COM, dir / "ALLABARN.COM");
   fs::copy_file(LAUNCH_COM, dir / "LAUNCH.COM");
   std::ofstream(dir / "RUN.BAT", std::ios::binary) << batch << "EXIT\r\n";
   const Outcome dosbox = run_at("@" + local_time + " x0.2",
-                                {"dosbox", "-conf", DOSBOX_CONF, "-c", "mount c " + dir.string(),
-                                 "-c", "c:", "-c", "RUN.BAT"},
+                                {"dosbox", "-conf", DOSBOX_CONF, "-c",
+                                 "mount c \"" + dir.string() + "\"", "-c", "c:", "-c", "RUN.BAT"},
                                 {"TZ=UTC", "SDL_VIDEODRIVER=dummy"});
   std::map<std::string, std::string> files;
   for (const fs::directory_entry &entry : fs::directory_iterator(dir))
     files[entry.path().filename().string()] = read_file(entry.path());
-  fs::remove_all(dir);
   EXPECT_EQ(dosbox.status, 0) << dosbox.err;
   return files;
 }

@@ -29,10 +29,8 @@ std::vector<std::string> valid_entries() {
 }
 
 Encoded encode(const std::vector<std::string> &entries) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("encode_jokes_test_" + std::to_string(getpid()) + "_" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  fs::create_directories(dir);
+  const PrivateDir private_dir;
+  const fs::path &dir = private_dir.path;
   {
     std::ofstream source(dir / "jokes.txt");
     source << "# comment\n\n";
@@ -40,7 +38,6 @@ Encoded encode(const std::vector<std::string> &entries) {
       source << entry << "\n\n";
   }
   const fs::path output = dir / "jokes.cpp";
-  fs::remove(output);
   Encoded encoded{run({ENCODE_JOKES_PATH, (dir / "jokes.txt").string(), output.string()}),
                   fs::exists(output), ""};
   if (encoded.wrote_output) {
@@ -49,7 +46,6 @@ Encoded encode(const std::vector<std::string> &entries) {
     text << in.rdbuf();
     encoded.output = text.str();
   }
-  fs::remove_all(dir);
   return encoded;
 }
 

@@ -79,13 +79,8 @@ TEST(Fortune, StrfilesIndexLeadsToEveryJoke) {
 TEST(Fortune, OnlyASwedishLocaleDrawsOnItUnasked) {
   if (run({"unshare", "--map-root-user", "--mount", "true"}).status != 0)
     GTEST_SKIP() << "no mount namespace here";
-  std::string stage_template = ::testing::TempDir() + "fortune-stage-XXXXXX";
-  ASSERT_NE(mkdtemp(stage_template.data()), nullptr);
-  const std::string stage = stage_template;
-  struct Removal {
-    std::string path;
-    ~Removal() { run({"rm", "-rf", path}); }
-  } removal{stage};
+  const PrivateDir stage_dir;
+  const std::string stage = stage_dir.path.string();
   const Outcome installed =
       run({"cmake", "--install", BUILD_DIR, "--prefix", "/usr"}, {"DESTDIR=" + stage});
   ASSERT_EQ(installed.status, 0) << installed.err;

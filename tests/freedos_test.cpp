@@ -6,7 +6,6 @@
 #include "dos_expect.h"
 #include "process.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -57,12 +56,13 @@ struct Boot {
   bool b_write_protected = false;
 };
 
-// Doubles the commas of a path for QEMU's option lists.
-std::string qemu_path(const fs::path &path) {
-  std::string quoted;
+// A path as a value in a QEMU option list (-drive, -serial pipe:), in which a comma separates
+// options unless doubled.
+std::string qemu_value(const fs::path &path) {
+  std::string value;
   for (const char c : path.string())
-    quoted += c == ',' ? std::string(",,") : std::string(1, c);
-  return quoted;
+    value += c == ',' ? std::string(",,") : std::string(1, c);
+  return value;
 }
 
 // Runs QEMU with the serial port on the FIFOs base.in and base.out, writes what the console shows
@@ -73,7 +73,7 @@ int run_answering_fail(std::vector<std::string> qemu, const fs::path &base,
     if (mkfifo((base.string() + end).c_str(), 0600) != 0)
       return -1;
   qemu.push_back("-serial");
-  qemu.push_back("pipe:" + qemu_path(base));
+  qemu.push_back("pipe:" + qemu_value(base));
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char *> args;
@@ -118,20 +118,12 @@ int run_answering_fail(std::vector<std::string> qemu, const fs::path &base,
 
 class FreeDos : public ::testing::TestWithParam<std::string> {
 protected:
-  fs::path dir;
+  PrivateDir private_dir;
+  const fs::path &dir = private_dir.path;
 
   void SetUp() override {
     if (!fs::exists(FREEDOS_IMAGE))
       GTEST_SKIP() << "no FreeDOS boot floppy at " << FREEDOS_IMAGE;
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir = fs::temp_directory_path() / ("freedos_test_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!dir.empty())
-      fs::remove_all(dir);
   }
 
   // A second floppy with no free cluster: SHORT.TXT, of dots, fills it, and its last cluster has
@@ -166,8 +158,8 @@ protected:
     fs::copy_file(FREEDOS_IMAGE, floppy);
     fs::permissions(floppy, fs::perms::owner_write, fs::perm_options::add);
     std::ofstream(dir / "AUTOEXEC.BAT", std::ios::binary) << batch_of(runs);
-    // mov al, 0; out f4h, al
-    std::ofstream(dir / "QUIT.COM", std::ios::binary) << std::string("\xb0\x00\xe6\xf4", 4);
+    // mov al, 1; out f4h, al
+    std::ofstream(dir / "QUIT.COM", std::ios::binary) << std::string("\xb0\x01\xe6\xf4", 4);
     std::vector<std::string> copy = {"mcopy",
                                      "-o",
                                      "-i",
@@ -198,14 +190,14 @@ protected:
                                      "-rtc",
                                      "base=1995-06-15T11:00:00,clock=vm",
                                      "-drive",
-                                     "if=floppy,index=0,format=raw,file=" + qemu_path(floppy),
+                                     "if=floppy,index=0,format=raw,file=" + qemu_value(floppy),
                                      "-boot",
                                      "a",
                                      "-device",
                                      "isa-debug-exit,iobase=0xf4,iosize=0x04"};
     if (fs::exists(second)) {
       qemu.push_back("-drive");
-      qemu.push_back("if=floppy,index=1,format=raw,file=" + qemu_path(second) +
+      qemu.push_back("if=floppy,index=1,format=raw,file=" + qemu_value(second) +
                      (boot.b_write_protected ? ",readonly=on" : ""));
     }
     int status;
@@ -216,12 +208,12 @@ protected:
       // Instructions count the time, so each run is repeatable and lands in its second.
       for (const char *arg : {"-icount", "shift=3,sleep=off", "-serial"})
         qemu.push_back(arg);
-      qemu.push_back("file:" + qemu_path(dir / "console.txt"));
+      qemu.push_back("file:" + (dir / "console.txt").string());
       const Outcome guest = run(qemu);
       status = guest.status;
     }
-    // The exit port ends QEMU with the status 2 * value + 1.
-    EXPECT_EQ(status, 1) << "QEMU did not end by itself";
+    // The exit port ends QEMU with the status 2 * value + 1, which QEMU's own errors (1) are not.
+    EXPECT_EQ(status, 3) << "QEMU did not end by itself";
 
     std::map<std::string, std::string> files; // "B:" before the names from the second disk
     for (const auto &[disk, drive] : {std::pair{floppy, ""}, {second, "B:"}}) {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -13,6 +14,22 @@ struct Outcome {
   int status = -1; // exit status, or -1 when the process did not exit normally
   std::string out;
   std::string err;
+};
+
+// A folder of the test's own in TMPDIR (or /tmp), made with mkdtemp so that no other user can
+// have put anything there first, and removed with all it holds.
+struct PrivateDir {
+  std::filesystem::path path;
+  PrivateDir() {
+    const char *tmpdir = std::getenv("TMPDIR");
+    std::string name = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/alla-barnen-XXXXXX";
+    if (!mkdtemp(name.data()))
+      std::abort();
+    path = name;
+  }
+  ~PrivateDir() { std::filesystem::remove_all(path); }
+  PrivateDir(const PrivateDir &) = delete;
+  PrivateDir &operator=(const PrivateDir &) = delete;
 };
 
 enum class Stdout { Pipe, Closed, DevFull };

@@ -107,7 +107,8 @@ TEST(Program, TheWriteDecidesTheStatusAndTheMessage) {
 }
 
 TEST(Program, WritesItsOutputInOneCall) {
-  const std::string trace = ::testing::TempDir() + "alla-barnen.strace";
+  const PrivateDir dir;
+  const std::string trace = (dir.path / "strace").string();
   const Outcome traced =
       run({"strace", "-qq", "-e", "trace=write,writev,pwrite64", "-o", trace, ALLA_BARNEN});
   ASSERT_EQ(traced.status, 0) << traced.err;

@@ -9,7 +9,8 @@
 
 namespace {
 
-const std::vector<std::string> wine_env = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all", "TZ=UTC"};
+const std::vector<std::string> wine_env = {"WINEPREFIX=" WINE_DIR "/prefix",
+                                           "TMPDIR=" WINE_DIR "/tmp", "WINEDEBUG=-all", "TZ=UTC"};
 
 Outcome tell_on_windows(const std::string &moment) {
   return run_at(moment, {"wine", ALLA_BARNEN_EXE}, wine_env);

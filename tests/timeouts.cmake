@@ -1,0 +1,22 @@
+# Fails naming every test of the build in BUILD_DIR that ctest would run without a timeout.
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD_DIR} --show-only=json-v1
+                OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+string(JSON count LENGTH "${listing}" tests)
+if(count EQUAL 0)
+  message(FATAL_ERROR "ctest lists no tests")
+endif()
+math(EXPR last "${count} - 1")
+set(untimed "")
+foreach(test RANGE ${last})
+  string(JSON name GET "${listing}" tests ${test} name)
+  # A test's properties, where it has any, are a list of objects with a name and a value.
+  string(JSON properties ERROR_VARIABLE no_properties GET "${listing}" tests ${test} properties)
+  if(no_properties OR NOT properties MATCHES "\"name\" *: *\"TIMEOUT\"")
+    list(APPEND untimed "${name}")
+  endif()
+endforeach()
+if(untimed)
+  list(JOIN untimed "\n  " untimed)
+  message(FATAL_ERROR "tests without a timeout:\n  ${untimed}")
+endif()
+message("${count} tests, each with a timeout")

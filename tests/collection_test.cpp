@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -263,4 +264,63 @@ TEST(Collection, StockReasonsStandAtMostFiveTimesInAll) {
       if (second_line(i).find(reason) != std::string_view::npos)
         found.push_back(i);
   EXPECT_LE(found.size(), 5u) << "stock reasons in " << testing::PrintToString(found);
+}
+
+namespace {
+
+// A name lower-cased as code page 437 writes the letters.
+std::string lower_case(std::string_view name) {
+  std::string lower;
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+             : c == 0x8F          ? '\x86'
+             : c == 0x99          ? '\x94'
+                                  : ch;
+  }
+  return lower;
+}
+
+// Whether the second line uses an excepted name as a plain word ("Rosa", "blev rosa").
+bool uses_name_as_word(int i) {
+  std::string line = " ";
+  line.append(second_line(i)).push_back(' ');
+  for (const std::string_view excepted : excepted_names(i)) {
+    std::string word = " ";
+    word.append(lower_case(excepted)).push_back(' ');
+    if (line.find(word) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+// Worn shapes of a punch line: each may stand a handful of times, no more.
+TEST(Collection, NoShapeOfPunchLineToldOverAndOver) {
+  const int handful = 5;
+  const struct {
+    const char *shape, *pattern;
+  } shapes[] = {
+      {"the child was the thing the others would use", "(^| )(var|\x84r) (?!hon |han |det )[^ ]+ "
+                                                       "som (dom )?(skulle|fick|ska|f\x86r)( |$)"},
+      {"stuck fast", "(^| )((satt|sitter) fast|fastnade|fastnat)( |$)"},
+      {"ate it up", "(^| )(\x86t|\x84ter|\x84tit) upp( |$)"},
+      {"was one itself", "(^| )(var|\x84r) sj\x84lv( |$)"},
+  };
+  for (const auto &[shape, pattern] : shapes) {
+    const std::regex worn(pattern);
+    std::vector<int> found;
+    for (int i = 0; i < JOKE_COUNT; ++i)
+      if (std::regex_search(std::string(second_line(i)), worn))
+        found.push_back(i);
+    EXPECT_LE(found.size(), static_cast<size_t>(handful))
+        << shape << ": " << testing::PrintToString(found);
+  }
+  std::vector<int> name_as_word;
+  for (int i = 0; i < JOKE_COUNT; ++i)
+    if (!is_speech(i) && uses_name_as_word(i))
+      name_as_word.push_back(i);
+  EXPECT_LE(name_as_word.size(), static_cast<size_t>(handful))
+      << "the name as a plain word: " << testing::PrintToString(name_as_word);
 }

@@ -56,8 +56,7 @@ struct Boot {
   bool b_write_protected = false;
 };
 
-// A path as a value in a QEMU option list (-drive, -serial pipe:), in which a comma separates
-// options unless doubled.
+// A path as a value in a QEMU -drive option, in which a comma separates options unless doubled.
 std::string qemu_value(const fs::path &path) {
   std::string value;
   for (const char c : path.string())
@@ -73,7 +72,7 @@ int run_answering_fail(std::vector<std::string> qemu, const fs::path &base,
     if (mkfifo((base.string() + end).c_str(), 0600) != 0)
       return -1;
   qemu.push_back("-serial");
-  qemu.push_back("pipe:" + qemu_value(base));
+  qemu.push_back("pipe:" + base.string()); // taken whole, as file: is
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char *> args;

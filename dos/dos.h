@@ -44,8 +44,9 @@ inline bool dos_is_device(uint16_t handle) {
 
 // AH=45h, then AH=3Eh: closing a duplicate of a file's handle makes DOS write to the disk what
 // it still holds of the file, on every version. Returns AX: when carry is set, the error code,
-// which for a failed close is the extended one (AH=59h, DOS 3.0 and later; it destroys all but
-// AX, BX and CX, DS and ES among them), since the close's own may not name the cause.
+// which for a failed close is the extended one (AH=59h, DOS 3.0 and later; it answers in AX, BX
+// and CH and destroys the other registers, DS and ES among them), since the close's own code may
+// not name the cause.
 inline uint16_t dos_flush(uint16_t handle, bool &carry) {
   uint16_t ax = 0x4500;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(handle) : "memory");

@@ -296,8 +296,13 @@ TEST(DosWrite, AShortOrFailedWriteIsAnError) {
     uint16_t ax, requested;
     const char *error;
   } cases[] = {
-      {false, 99, 99, nullptr},    {false, 0, 0, nullptr},         {false, 40, 99, "disk full"},
-      {false, 0, 99, "disk full"}, {true, 5, 99, "access denied"}, {true, 6, 99, "invalid handle"},
+      {false, 99, 99, nullptr},
+      {false, 0, 0, nullptr},
+      {false, 40, 99, "disk full"},
+      {false, 0, 99, "disk full"},
+      {true, 5, 99, "access denied"},
+      {true, 6, 99, "invalid handle"},
+      {true, 19, 99, "disk write-protected"},
       {true, 99, 99, "failed"},
   };
   for (const auto &c : cases) {

@@ -74,14 +74,8 @@ int run_answering_fail(std::vector<std::string> qemu, const fs::path &base,
   qemu.push_back("-serial");
   qemu.push_back("pipe:" + base.string()); // taken whole, as file: is
   const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char *> args;
-    for (std::string &arg : qemu)
-      args.push_back(arg.data());
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  if (pid == 0)
+    exec(qemu);
   // Opened read and write, so that neither open waits for QEMU's.
   const int from_guest = open((base.string() + ".out").c_str(), O_RDWR | O_NONBLOCK),
             to_guest = open((base.string() + ".in").c_str(), O_RDWR);

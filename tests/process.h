@@ -32,6 +32,16 @@ struct PrivateDir {
   PrivateDir &operator=(const PrivateDir &) = delete;
 };
 
+// In a forked child: becomes argv, found on PATH, or ends with status 127 when it cannot.
+[[noreturn]] inline void exec(const std::vector<std::string> &argv) {
+  std::vector<char *> args;
+  for (const std::string &arg : argv)
+    args.push_back(const_cast<char *>(arg.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
 enum class Stdout { Pipe, Closed, DevFull };
 
 // Runs argv with env added to the environment. Standard input is /dev/null.
@@ -56,12 +66,7 @@ inline Outcome run(const std::vector<std::string> &argv, const std::vector<std::
         close(fd);
     for (const std::string &assignment : env)
       putenv(const_cast<char *>(assignment.c_str()));
-    std::vector<char *> args;
-    for (const std::string &arg : argv)
-      args.push_back(const_cast<char *>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    exec(argv);
   }
   close(out[1]);
   close(err[1]);

@@ -56,13 +56,13 @@ inline uint16_t dos_flush(uint16_t handle, bool &carry) {
   ax = 0x3e00;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : "b"(duplicate) : "memory");
   if (carry)
-    asm volatile("push %%ds\n\t"
-                 "push %%es\n\t"
+    asm volatile("pushl %%ds\n\t"
+                 "pushl %%es\n\t"
                  "push %%bp\n\t"
                  "int $0x21\n\t"
                  "pop %%bp\n\t"
-                 "pop %%es\n\t"
-                 "pop %%ds"
+                 "popl %%es\n\t"
+                 "popl %%ds"
                  : "=a"(ax)
                  : "a"(0x5900), "b"(0)
                  : "cx", "dx", "si", "di", "memory");
